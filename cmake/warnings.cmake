@@ -1,0 +1,38 @@
+# Warnings every target of the project is built with; they are errors, so a
+# build that warns does not pass.
+set(PROJECT_WARNINGS_COMMON
+    -Wall
+    -Wextra                 # reasonable and standard
+    -Wpedantic              # non-standard C++ is used
+    -Wshadow                # a variable shadows one from an outer scope
+    -Wnon-virtual-dtor      # a class with virtual functions has a non-virtual destructor
+    -Wold-style-cast        # C-style casts
+    -Wcast-align            # a cast that increases the required alignment
+    -Wunused                # anything unused
+    -Woverloaded-virtual    # an overload hides a virtual function
+    -Wconversion            # a conversion that may lose data
+    -Wsign-conversion       # a conversion that changes the sign
+    -Wnull-dereference      # a null dereference is detected
+    -Wdouble-promotion      # float silently widened to double
+    -Wformat=2              # security issues around printf-style formats
+    -Wimplicit-fallthrough  # a switch case falls through unmarked
+)
+set(PROJECT_WARNINGS_GCC
+    -Wmisleading-indentation  # indentation suggests a block that is not there
+    -Wduplicated-cond         # the same condition twice in an if / else-if chain
+    -Wduplicated-branches     # both branches of an if do the same
+    -Wlogical-op              # a logical operator where a bitwise one was meant
+    -Wuseless-cast            # a cast to the type the value already has
+)
+
+function(apply_project_warnings target)
+    set(warnings ${PROJECT_WARNINGS_COMMON})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        list(APPEND warnings ${PROJECT_WARNINGS_GCC})
+    endif()
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE ${warnings} -Werror)
+    elseif(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /WX /permissive-)
+    endif()
+endfunction()

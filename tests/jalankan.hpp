@@ -1,0 +1,187 @@
+// Runs a built program as a user would: real standard input from a pipe, a
+// file or nothing, and its standard output and standard error captured whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#endif
+
+enum class cara_masukan { pipa, berkas, tertutup };
+enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh };
+
+struct hasil_program {
+    std::string keluaran;
+    std::string galat;
+    int status = -1;           // exit status when the program exited normally
+    bool keluar_normal = false;  // false when it was killed or timed out
+};
+
+#ifndef _WIN32
+
+namespace jalankan_rinci {
+
+inline int berkas_masukan(std::string_view data) {
+    char nama[] = "/tmp/masukan-XXXXXX";
+    const int fd = ::mkstemp(nama);
+    if (fd < 0) {
+        return -1;
+    }
+    ::unlink(nama);
+    for (std::size_t tertulis = 0; tertulis < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + tertulis, data.size() - tertulis);
+        if (n <= 0) {
+            break;
+        }
+        tertulis += static_cast<std::size_t>(n);
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+inline void tampung(int& fd, std::string& ke) {
+    char potongan[65536];
+    const ssize_t n = ::read(fd, potongan, sizeof potongan);
+    if (n > 0) {
+        ke.append(potongan, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+}  // namespace jalankan_rinci
+
+inline hasil_program jalankan_program(const char* program, std::string_view masukan,
+                                      cara_masukan cara_masuk = cara_masukan::pipa,
+                                      cara_keluaran cara_keluar = cara_keluaran::pipa) {
+    using namespace jalankan_rinci;
+    // Writing to a program that has stopped reading must not kill the test.
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+
+    int masuk[2] = {-1, -1};
+    if (cara_masuk == cara_masukan::pipa) {
+        static_cast<void>(::pipe(masuk));
+    } else if (cara_masuk == cara_masukan::berkas) {
+        masuk[0] = berkas_masukan(masukan);
+    }
+    int keluar[2] = {-1, -1};
+    int galat[2] = {-1, -1};
+    static_cast<void>(::pipe(galat));
+    if (cara_keluar == cara_keluaran::pipa || cara_keluar == cara_keluaran::pipa_tertutup) {
+        static_cast<void>(::pipe(keluar));
+    } else if (cara_keluar == cara_keluaran::disk_penuh) {
+        keluar[1] = ::open("/dev/full", O_WRONLY);
+    }
+    if (cara_keluar == cara_keluaran::pipa_tertutup) {
+        ::close(keluar[0]);
+        keluar[0] = -1;
+    }
+
+    const pid_t anak = ::fork();
+    if (anak == 0) {
+        static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
+        if (masuk[0] >= 0) {
+            ::dup2(masuk[0], STDIN_FILENO);
+        } else {
+            ::close(STDIN_FILENO);
+        }
+        if (keluar[1] >= 0) {
+            ::dup2(keluar[1], STDOUT_FILENO);
+        } else {
+            ::close(STDOUT_FILENO);
+        }
+        ::dup2(galat[1], STDERR_FILENO);
+        for (const int fd : {masuk[0], masuk[1], keluar[0], keluar[1], galat[0], galat[1]}) {
+            if (fd > STDERR_FILENO) {
+                ::close(fd);
+            }
+        }
+        ::execl(program, program, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+
+    for (const int fd : {masuk[0], keluar[1], galat[1]}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int tulis_ke = masuk[1];
+    if (tulis_ke >= 0) {
+        ::fcntl(tulis_ke, F_SETFL, O_NONBLOCK);
+    }
+
+    hasil_program hasil;
+    std::size_t terkirim = 0;
+    const std::time_t batas_waktu = std::time(nullptr) + 60;
+    while (tulis_ke >= 0 || keluar[0] >= 0 || galat[0] >= 0) {
+        if (tulis_ke >= 0 && terkirim == masukan.size()) {
+            ::close(tulis_ke);
+            tulis_ke = -1;
+            continue;
+        }
+        pollfd tunggu[3] = {{tulis_ke, POLLOUT, 0}, {keluar[0], POLLIN, 0}, {galat[0], POLLIN, 0}};
+        if (::poll(tunggu, 3, 1000) < 0 && errno != EINTR) {
+            break;
+        }
+        if (std::time(nullptr) > batas_waktu) {
+            ::kill(anak, SIGKILL);
+            break;
+        }
+        if (tulis_ke >= 0 && tunggu[0].revents != 0) {
+            const ssize_t n = ::write(tulis_ke, masukan.data() + terkirim, masukan.size() - terkirim);
+            if (n > 0) {
+                terkirim += static_cast<std::size_t>(n);
+            } else if (errno != EAGAIN && errno != EINTR) {
+                ::close(tulis_ke);
+                tulis_ke = -1;
+            }
+        }
+        if (keluar[0] >= 0 && tunggu[1].revents != 0) {
+            tampung(keluar[0], hasil.keluaran);
+        }
+        if (galat[0] >= 0 && tunggu[2].revents != 0) {
+            tampung(galat[0], hasil.galat);
+        }
+    }
+    for (const int fd : {tulis_ke, keluar[0], galat[0]}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    int status = 0;
+    while (::waitpid(anak, &status, 0) < 0 && errno == EINTR) {
+    }
+    hasil.keluar_normal = WIFEXITED(status);
+    hasil.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return hasil;
+}
+
+#endif
+
+// What the program writes for `teks` written with single line-end characters.
+inline std::string baris_platform(std::string_view teks) {
+#ifdef _WIN32
+    std::string hasil;
+    for (const char c : teks) {
+        if (c == '\n') {
+            hasil += '\r';
+        }
+        hasil += c;
+    }
+    return hasil;
+#else
+    return std::string(teks);
+#endif
+}
