@@ -183,6 +183,16 @@ const kasus_terminal semua_program[] = {
      "Tinggi  = 4\r\n\r\n"
      "Luas    = 52\r\n\r\n"
      "Volume  = 24\r\n\r\n"},
+    {"nilai_mahasiswa",
+     PROGRAM_NILAI_MAHASISWA,
+     {{"Masukkan NIM : ", "12345\n"}, {"Masukkan Nama : ", "Nama Contoh\n"}, {"Masukkan Nilai : ", "85.5\n"}},
+     "Masukkan NIM : 12345\r\n"
+     "Masukkan Nama : Nama Contoh\r\n"
+     "Masukkan Nilai : 85.5\r\n"
+     "NIM  = 12345\r\n\r\n"
+     "Nama = Nama Contoh\r\n\r\n"
+     "Nilai = 85.5\r\n\r\n"
+     "Indeks = A\r\n\r\n"},
 };
 
 const kasus_tombol semua_tombol[] = {

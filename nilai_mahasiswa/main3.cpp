@@ -1,0 +1,11 @@
+#include "konsol/konsol.hpp"
+#include "nilai_mahasiswa/main3.hpp"
+
+int main() {
+    konsol::platform::siapkan_proses();
+    konsol::keluaran keluar;
+    konsol::masukan masuk{keluar};
+    dialog_mahasiswa(masuk, keluar);
+    konsol::jeda(keluar);
+    return 0;
+}

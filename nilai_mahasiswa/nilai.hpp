@@ -1,0 +1,216 @@
+// The score's read and write: a decimal number in, six significant digits out.
+#pragma once
+
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "konsol/konsol.hpp"
+
+// A number's text as the score read collects it, kept in bounded memory
+// however long the text is: leading zeros are dropped, only the first
+// `digit_disimpan` significant digits are kept, and the rest only count
+// towards the exponent and note whether any of them was not zero.
+class angka_desimal {
+public:
+    // Every rounding boundary between two doubles has at most 768
+    // significant digits, so keeping more than that plus the note of a
+    // non-zero digit beyond rounds exactly as the whole text would.
+    static constexpr std::size_t digit_disimpan = 800;
+    // Sign, "0.", the digits, the note, and the exponent.
+    static constexpr std::size_t ukuran_teks = digit_disimpan + 32;
+
+    void set_negatif(bool negatif) { negatif_ = negatif; }
+
+    void tambah_digit(int c, bool sesudah_titik) {
+        ada_digit_ = true;
+        if (banyak_ == 0 && c == '0') {
+            if (sesudah_titik) {
+                geser_turun();
+            }
+            return;
+        }
+        if (banyak_ < digit_disimpan) {
+            digit_[banyak_] = static_cast<char>(c);
+            ++banyak_;
+        } else if (c != '0') {
+            ada_sisa_bukan_nol_ = true;
+        }
+        if (!sesudah_titik) {
+            geser_naik();
+        }
+    }
+
+    void tambah_digit_eksponen(int c) {
+        // Past this the number is long since beyond the double range.
+        const int angka = c - '0';
+        eksponen_ = eksponen_ <= (batas_eksponen - angka) / 10 ? eksponen_ * 10 + angka : batas_eksponen;
+    }
+
+    void set_eksponen_negatif(bool negatif) { eksponen_negatif_ = negatif; }
+
+    [[nodiscard]] bool ada_digit() const { return ada_digit_; }
+
+    // The number as "0.<digits>e<exponent>", which converts to the same
+    // value, and the same range error, as the text it was collected from.
+    [[nodiscard]] std::string_view teks(char (&tujuan)[ukuran_teks]) const {
+        char* p = tujuan;
+        if (negatif_) {
+            *p++ = '-';
+        }
+        *p++ = '0';
+        if (banyak_ == 0) {
+            return {tujuan, static_cast<std::size_t>(p - tujuan)};
+        }
+        *p++ = '.';
+        for (std::size_t i = 0; i < banyak_; ++i) {
+            *p++ = digit_[i];
+        }
+        if (ada_sisa_bukan_nol_) {
+            *p++ = '1';
+        }
+        *p++ = 'e';
+        p = std::to_chars(p, tujuan + ukuran_teks, eksponen_akhir()).ptr;
+        return {tujuan, static_cast<std::size_t>(p - tujuan)};
+    }
+
+private:
+    static constexpr std::int64_t batas_eksponen = 1'000'000'000'000'000'000;
+    // Any exponent beyond this overflows or underflows whatever the digits.
+    static constexpr std::int64_t batas_eksponen_teks = 100'000;
+
+    void geser_naik() {
+        if (geser_ < batas_eksponen) {
+            ++geser_;
+        }
+    }
+    void geser_turun() {
+        if (geser_ > -batas_eksponen) {
+            --geser_;
+        }
+    }
+
+    [[nodiscard]] std::int64_t eksponen_akhir() const {
+        const std::int64_t jumlah = geser_ + (eksponen_negatif_ ? -eksponen_ : eksponen_);
+        if (jumlah > batas_eksponen_teks) {
+            return batas_eksponen_teks;
+        }
+        if (jumlah < -batas_eksponen_teks) {
+            return -batas_eksponen_teks;
+        }
+        return jumlah;
+    }
+
+    char digit_[digit_disimpan]{};
+    std::size_t banyak_ = 0;
+    bool ada_sisa_bukan_nol_ = false;
+    bool ada_digit_ = false;
+    bool negatif_ = false;
+    // The value is 0.<digits> times ten to the power of geser_ plus the
+    // written exponent; both saturate rather than overflow.
+    std::int64_t geser_ = 0;
+    std::int64_t eksponen_ = 0;
+    bool eksponen_negatif_ = false;
+};
+
+namespace nilai_rinci {
+
+inline bool ambil_tanda(konsol::masukan& masuk, bool& negatif) {
+    const int c = masuk.intip();
+    if (c != '+' && c != '-') {
+        return false;
+    }
+    negatif = c == '-';
+    masuk.maju();
+    return true;
+}
+
+// Collects `[sign] digits-with-at-most-one-point [e|E [sign] digits]`, each
+// character only if it fits, and stops in front of the first that does not.
+inline void kumpulkan(konsol::masukan& masuk, angka_desimal& angka) {
+    bool negatif = false;
+    if (ambil_tanda(masuk, negatif)) {
+        angka.set_negatif(negatif);
+    }
+    bool ada_titik = false;
+    masuk.lewati_selama([&](int c) {
+        if (c == '.' && !ada_titik) {
+            ada_titik = true;
+            return true;
+        }
+        if (!konsol::adalah_digit(c)) {
+            return false;
+        }
+        angka.tambah_digit(c, ada_titik);
+        return true;
+    });
+    if (!angka.ada_digit()) {
+        return;
+    }
+    const int huruf = masuk.intip();
+    if (huruf != 'e' && huruf != 'E') {
+        return;
+    }
+    masuk.maju();
+    if (ambil_tanda(masuk, negatif)) {
+        angka.set_eksponen_negatif(negatif);
+    }
+    masuk.lewati_selama([&](int c) {
+        if (!konsol::adalah_digit(c)) {
+            return false;
+        }
+        angka.tambah_digit_eksponen(c);
+        return true;
+    });
+}
+
+}  // namespace nilai_rinci
+
+// Reads a decimal number to the nearest double. On failure (no digit at all,
+// or a value the C library reports out of range) `jawaban` keeps its value
+// and the input fails for good.
+inline void baca_bilangan_ganda(konsol::masukan& masuk, double& jawaban) {
+    if (!masuk.siap()) {
+        return;
+    }
+    masuk.lewati_selama(konsol::adalah_spasi);
+    angka_desimal angka;
+    nilai_rinci::kumpulkan(masuk, angka);
+    if (!angka.ada_digit()) {
+        masuk.jadikan_gagal();
+        return;
+    }
+    char teks[angka_desimal::ukuran_teks];
+    const std::string_view ringkas = angka.teks(teks);
+    teks[ringkas.size()] = '\0';
+    errno = 0;
+    const double hasil = std::strtod(teks, nullptr);
+    if (errno == ERANGE) {
+        masuk.jadikan_gagal();
+        return;
+    }
+    jawaban = hasil;
+}
+
+// The score goes through double first, so only a value beyond the double
+// range fails; IEEE 754 narrowing then rounds to nearest and turns a value
+// beyond the single range into an infinity, which the score holds as it is.
+inline void baca_nilai(konsol::masukan& masuk, float& jawaban) {
+    double ganda = 0.0;
+    baca_bilangan_ganda(masuk, ganda);
+    if (!masuk.gagal()) {
+        jawaban = static_cast<float>(ganda);
+    }
+}
+
+// Six significant digits, as the C library's "%.6g" writes them, but never
+// with the locale's decimal separator.
+inline void tulis_nilai(konsol::keluaran& keluar, float nilai) {
+    char teks[32];
+    const auto hasil = std::to_chars(teks, teks + sizeof teks, static_cast<double>(nilai),
+                                     std::chars_format::general, 6);
+    keluar.tulis(std::string_view(teks, static_cast<std::size_t>(hasil.ptr - teks)));
+}
