@@ -131,6 +131,16 @@ public:
         return jumlah;
     }
 
+    // Takes a run of zeros; returns how many.
+    std::uint64_t lewati_nol() {
+        bool ada_bukan_nol = false;
+        return lewati_digit_rinci(ada_bukan_nol, true);
+    }
+
+    // Takes a run of decimal digits; returns how many, and notes in
+    // `ada_bukan_nol` whether any of them was not a zero.
+    std::uint64_t lewati_digit(bool& ada_bukan_nol) { return lewati_digit_rinci(ada_bukan_nol, false); }
+
     // Takes everything up to and including the next `tanda`, or to the end.
     void lewati_sampai(char tanda) {
         while (kini_ != akhir_ || isi_ulang()) {
@@ -144,6 +154,42 @@ public:
     }
 
 private:
+    // Eight bytes at a time, so that an answer of millions of digits (a
+    // stuck key, a pasted file) costs little more than reading it.
+    std::uint64_t lewati_digit_rinci(bool& ada_bukan_nol, bool hanya_nol) {
+        constexpr std::uint64_t semua_nol = 0x3030'3030'3030'3030U;
+        std::uint64_t jumlah = 0;
+        while (kini_ != akhir_ || isi_ulang()) {
+            const char* p = kini_;
+            for (std::uint64_t kata = 0; akhir_ - p >= 8; p += 8) {
+                std::memcpy(&kata, p, sizeof kata);
+                if (kata != semua_nol && (hanya_nol || !delapan_digit(kata))) {
+                    break;
+                }
+                ada_bukan_nol = ada_bukan_nol || kata != semua_nol;
+            }
+            for (; p != akhir_ && (hanya_nol ? *p == '0' : adalah_digit_(*p)); ++p) {
+                ada_bukan_nol = ada_bukan_nol || *p != '0';
+            }
+            jumlah += static_cast<std::uint64_t>(p - kini_);
+            const bool berhenti = p != akhir_;
+            kini_ = p;
+            if (berhenti) {
+                break;
+            }
+        }
+        return jumlah;
+    }
+
+    // True when each of the eight bytes is one of '0' to '9'.
+    static constexpr bool delapan_digit(std::uint64_t kata) {
+        constexpr std::uint64_t separuh_atas = 0xF0F0'F0F0'F0F0'F0F0U;
+        return ((kata & separuh_atas) | (((kata + 0x0606'0606'0606'0606U) & separuh_atas) >> 4)) ==
+               0x3333'3333'3333'3333U;
+    }
+
+    static constexpr bool adalah_digit_(char c) { return c >= '0' && c <= '9'; }
+
     // Once the end has been seen it is never read for again: a terminal would
     // otherwise wait for another Ctrl-D.
     bool isi_ulang() {
@@ -201,7 +247,7 @@ inline void baca_bilangan_bulat(masukan& masuk, std::int32_t& jawaban) {
     }
 
     // Leading zeros add nothing to the value, however many there are.
-    const bool ada_nol = masuk.lewati_selama([](int c) { return c == '0'; }) > 0;
+    const bool ada_nol = masuk.lewati_nol() > 0;
 
     const std::uint32_t batas = negatif ? 0x8000'0000U : 0x7FFF'FFFFU;
     std::uint32_t besar = 0;
@@ -211,7 +257,8 @@ inline void baca_bilangan_bulat(masukan& masuk, std::int32_t& jawaban) {
         const auto angka = static_cast<std::uint32_t>(c - '0');
         if (besar > (batas - angka) / 10) {
             di_luar_jangkauan = true;
-            masuk.lewati_selama(adalah_digit);
+            bool ada_bukan_nol = false;
+            masuk.lewati_digit(ada_bukan_nol);
             break;
         }
         besar = besar * 10 + angka;

@@ -25,22 +25,34 @@ public:
 
     void set_negatif(bool negatif) { negatif_ = negatif; }
 
+    [[nodiscard]] bool belum_bermakna() const { return banyak_ == 0; }
+    [[nodiscard]] bool penuh() const { return banyak_ == digit_disimpan; }
+
+    // Zeros before the first significant digit: after the decimal point each
+    // one moves the value a place to the right, before it they are nothing.
+    void tambah_nol_depan(std::uint64_t banyak, bool sesudah_titik) {
+        ada_digit_ = ada_digit_ || banyak > 0;
+        if (sesudah_titik) {
+            geser_ = jenuh(geser_ - jenuh_dari(banyak));
+        }
+    }
+
+    // Only called while `!penuh()`, with a digit that is significant.
     void tambah_digit(int c, bool sesudah_titik) {
         ada_digit_ = true;
-        if (banyak_ == 0 && c == '0') {
-            if (sesudah_titik) {
-                geser_turun();
-            }
-            return;
-        }
-        if (banyak_ < digit_disimpan) {
-            digit_[banyak_] = static_cast<char>(c);
-            ++banyak_;
-        } else if (c != '0') {
-            ada_sisa_bukan_nol_ = true;
-        }
+        digit_[banyak_] = static_cast<char>(c);
+        ++banyak_;
         if (!sesudah_titik) {
-            geser_naik();
+            geser_ = jenuh(geser_ + 1);
+        }
+    }
+
+    // Digits past the kept ones: they only shift the value and note whether
+    // the number goes on beyond what is kept.
+    void tambah_sisa(std::uint64_t banyak, bool ada_bukan_nol, bool sesudah_titik) {
+        ada_sisa_bukan_nol_ = ada_sisa_bukan_nol_ || ada_bukan_nol;
+        if (!sesudah_titik) {
+            geser_ = jenuh(geser_ + jenuh_dari(banyak));
         }
     }
 
@@ -82,15 +94,15 @@ private:
     // Any exponent beyond this overflows or underflows whatever the digits.
     static constexpr std::int64_t batas_eksponen_teks = 100'000;
 
-    void geser_naik() {
-        if (geser_ < batas_eksponen) {
-            ++geser_;
-        }
+    static std::int64_t jenuh_dari(std::uint64_t banyak) {
+        return banyak < static_cast<std::uint64_t>(batas_eksponen) ? static_cast<std::int64_t>(banyak)
+                                                                   : batas_eksponen;
     }
-    void geser_turun() {
-        if (geser_ > -batas_eksponen) {
-            --geser_;
+    static std::int64_t jenuh(std::int64_t nilai) {
+        if (nilai > batas_eksponen) {
+            return batas_eksponen;
         }
+        return nilai < -batas_eksponen ? -batas_eksponen : nilai;
     }
 
     [[nodiscard]] std::int64_t eksponen_akhir() const {
@@ -136,17 +148,23 @@ inline void kumpulkan(konsol::masukan& masuk, angka_desimal& angka) {
         angka.set_negatif(negatif);
     }
     bool ada_titik = false;
-    masuk.lewati_selama([&](int c) {
+    for (int c = masuk.intip();; c = masuk.intip()) {
         if (c == '.' && !ada_titik) {
             ada_titik = true;
-            return true;
+            masuk.maju();
+        } else if (!konsol::adalah_digit(c)) {
+            break;
+        } else if (angka.penuh()) {
+            bool ada_bukan_nol = false;
+            const std::uint64_t banyak = masuk.lewati_digit(ada_bukan_nol);
+            angka.tambah_sisa(banyak, ada_bukan_nol, ada_titik);
+        } else if (c == '0' && angka.belum_bermakna()) {
+            angka.tambah_nol_depan(masuk.lewati_nol(), ada_titik);
+        } else {
+            angka.tambah_digit(c, ada_titik);
+            masuk.maju();
         }
-        if (!konsol::adalah_digit(c)) {
-            return false;
-        }
-        angka.tambah_digit(c, ada_titik);
-        return true;
-    });
+    }
     if (!angka.ada_digit()) {
         return;
     }
