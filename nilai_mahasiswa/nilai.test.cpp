@@ -216,7 +216,8 @@ std::size_t panjang_acak(std::mt19937_64& acak) {
 }
 
 TEST(BacaBilanganGanda, AgreesWithStrtodOnASeededRandomSample) {
-    std::mt19937_64 acak{20261230};
+    // A fixed seed: every run checks the same sample, and a failure repeats.
+    std::mt19937_64 acak{20261230};  // NOLINT(cert-msc32-c,cert-msc51-cpp)
     for (int i = 0; i < 20000; ++i) {
         std::string teks;
         teks += "\0+-"[acak() % 3];
@@ -272,7 +273,7 @@ TEST(TulisNilai, WritesSixSignificantDigitsLikePrintfG) {
 }
 
 TEST(TulisNilai, MatchesPrintfGForEveryKindOfFiniteValue) {
-    std::mt19937 acak{20261230};
+    std::mt19937 acak{20261230};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same sample every run
     for (int i = 0; i < 200000; ++i) {
         const auto nilai = std::bit_cast<float>(static_cast<std::uint32_t>(acak()));
         if (!std::isfinite(nilai)) {

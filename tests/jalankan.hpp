@@ -17,7 +17,7 @@
 #include <ctime>
 #endif
 
-enum class cara_masukan { pipa, berkas, tertutup };
+enum class cara_masukan { pipa, berkas, tertutup, dev_null };
 enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh };
 
 struct hasil_program {
@@ -74,6 +74,8 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
         static_cast<void>(::pipe(masuk));
     } else if (cara_masuk == cara_masukan::berkas) {
         masuk[0] = berkas_masukan(masukan);
+    } else if (cara_masuk == cara_masukan::dev_null) {
+        masuk[0] = ::open("/dev/null", O_RDONLY);
     }
     int keluar[2] = {-1, -1};
     int galat[2] = {-1, -1};
