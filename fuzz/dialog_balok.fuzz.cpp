@@ -1,0 +1,28 @@
+// The whole cuboid dialogue on arbitrary standard input: it finishes and
+// writes the fixed prompts and a full report.
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/periksa.hpp"
+#include "hitung_balok/main4.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
+    const auto [potongan, teks] = pisahkan(data, ukuran);
+    char tujuan[1024];
+    konsol::keluaran keluar{tujuan, sizeof tujuan};
+    konsol::masukan masuk{keluar, teks, potongan};
+    dialog_balok(masuk, keluar);
+    keluar.siram();
+    periksa(keluar.panjang() < sizeof tujuan);
+
+    std::string_view laporan(tujuan, keluar.panjang());
+    constexpr std::string_view bagian[] = {"Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \nPanjang = ",
+                                           "\n\nLebar   = ", "\n\nTinggi  = ", "\n\nLuas    = ", "\n\nVolume  = "};
+    for (const std::string_view teks_tetap : bagian) {
+        const std::size_t letak = laporan.find(teks_tetap);
+        periksa(letak != std::string_view::npos);
+        laporan.remove_prefix(letak + teks_tetap.size());
+    }
+    periksa(laporan.ends_with("\n\n") && laporan.find('\n') == laporan.size() - 2);
+    return 0;
+}

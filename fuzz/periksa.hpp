@@ -1,0 +1,41 @@
+// What every fuzz target shares: a failed check stops the run at once, so
+// libFuzzer records the input that caused it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "konsol/konsol.hpp"
+
+inline void periksa(bool benar) {
+    if (!benar) {
+        std::abort();
+    }
+}
+
+// The first byte picks how many bytes the input hands out at a time, so
+// refills fall anywhere; the rest is the input.
+struct masukan_fuzz {
+    std::size_t potongan;
+    std::string_view teks;
+};
+
+inline masukan_fuzz pisahkan(const std::uint8_t* data, std::size_t ukuran) {
+    if (ukuran == 0) {
+        return {1, {}};
+    }
+    return {static_cast<std::size_t>(data[0] % 16) + 1,
+            std::string_view(reinterpret_cast<const char*>(data + 1), ukuran - 1)};
+}
+
+inline std::size_t sisa(konsol::masukan& masuk) {
+    std::size_t banyak = 0;
+    for (int c = masuk.intip(); c != konsol::masukan::habis; c = masuk.intip()) {
+        ++banyak;
+        masuk.maju();
+    }
+    return banyak;
+}
