@@ -274,8 +274,9 @@ TEST(TulisNilai, WritesSixSignificantDigitsLikePrintfG) {
 
 TEST(TulisNilai, MatchesPrintfGForEveryKindOfFiniteValue) {
     std::mt19937 acak{20261230};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same sample every run
+    std::uniform_int_distribution<std::uint32_t> pola;
     for (int i = 0; i < 200000; ++i) {
-        const auto nilai = std::bit_cast<float>(static_cast<std::uint32_t>(acak()));
+        const auto nilai = std::bit_cast<float>(pola(acak));
         if (!std::isfinite(nilai)) {
             continue;
         }

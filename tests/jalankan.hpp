@@ -2,10 +2,19 @@
 // file or nothing, and its standard output and standard error captured whole.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -27,7 +36,134 @@ struct hasil_program {
     bool keluar_normal = false;  // false when it was killed or timed out
 };
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+namespace jalankan_rinci {
+
+inline std::string berkas_sementara() {
+    char folder[MAX_PATH];
+    char nama[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    GetTempFileNameA(folder, "jln", 0, nama);
+    return nama;
+}
+
+inline HANDLE buka(const std::string& nama, bool tulis) {
+    SECURITY_ATTRIBUTES warisan{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(nama.c_str(), tulis ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &warisan, tulis ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+inline std::string isi_berkas(const std::string& nama) {
+    std::string isi;
+    if (std::FILE* berkas = std::fopen(nama.c_str(), "rb")) {
+        char potongan[65536];
+        for (std::size_t n = 0; (n = std::fread(potongan, 1, sizeof potongan, berkas)) > 0;) {
+            isi.append(potongan, n);
+        }
+        std::fclose(berkas);
+    }
+    return isi;
+}
+
+inline void tulis_berkas(const std::string& nama, std::string_view isi) {
+    if (std::FILE* berkas = std::fopen(nama.c_str(), "wb")) {
+        std::fwrite(isi.data(), 1, isi.size(), berkas);
+        std::fclose(berkas);
+    }
+}
+
+// The built program's path as Windows names it: under Wine a Unix path is
+// reached through drive Z:.
+inline std::string jalur_windows(const char* program) {
+    std::string jalur;
+    if (program[0] == '/') {
+        jalur = "Z:";
+    }
+    jalur += program;
+    for (char& c : jalur) {
+        c = c == '/' ? '\\' : c;
+    }
+    return jalur;
+}
+
+}  // namespace jalankan_rinci
+
+// Standard output and standard error go to files, so a pipe for standard
+// input can be filled while the program runs without either side blocking.
+inline hasil_program jalankan_program(const char* program, std::string_view masukan,
+                                      cara_masukan cara_masuk = cara_masukan::pipa,
+                                      cara_keluaran cara_keluar = cara_keluaran::pipa) {
+    using namespace jalankan_rinci;
+    static_cast<void>(cara_keluar);
+    const std::string nama_keluaran = berkas_sementara();
+    const std::string nama_galat = berkas_sementara();
+    const std::string nama_masukan = berkas_sementara();
+    SECURITY_ATTRIBUTES warisan{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
+    HANDLE masuk_baca = INVALID_HANDLE_VALUE;
+    HANDLE masuk_tulis = INVALID_HANDLE_VALUE;
+    if (cara_masuk == cara_masukan::pipa) {
+        CreatePipe(&masuk_baca, &masuk_tulis, &warisan, 1 << 16);
+        SetHandleInformation(masuk_tulis, HANDLE_FLAG_INHERIT, 0);
+    } else {
+        tulis_berkas(nama_masukan, masukan);
+        masuk_baca = buka(nama_masukan, false);
+    }
+    HANDLE keluar = buka(nama_keluaran, true);
+    HANDLE galat = buka(nama_galat, true);
+
+    STARTUPINFOA mulai{};
+    mulai.cb = sizeof mulai;
+    mulai.dwFlags = STARTF_USESTDHANDLES;
+    mulai.hStdInput = masuk_baca;
+    mulai.hStdOutput = keluar;
+    mulai.hStdError = galat;
+    PROCESS_INFORMATION proses{};
+    std::string perintah = "\"";
+    perintah += jalur_windows(program);
+    perintah += '"';
+    hasil_program hasil;
+    if (CreateProcessA(nullptr, perintah.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &mulai, &proses)) {
+        CloseHandle(masuk_baca);
+        masuk_baca = INVALID_HANDLE_VALUE;
+        for (std::size_t terkirim = 0; masuk_tulis != INVALID_HANDLE_VALUE && terkirim < masukan.size();) {
+            DWORD n = 0;
+            const DWORD banyak = static_cast<DWORD>(std::min<std::size_t>(masukan.size() - terkirim, 1 << 16));
+            if (!WriteFile(masuk_tulis, masukan.data() + terkirim, banyak, &n, nullptr) || n == 0) {
+                break;
+            }
+            terkirim += n;
+        }
+        if (masuk_tulis != INVALID_HANDLE_VALUE) {
+            CloseHandle(masuk_tulis);
+            masuk_tulis = INVALID_HANDLE_VALUE;
+        }
+        if (WaitForSingleObject(proses.hProcess, 60000) == WAIT_OBJECT_0) {
+            DWORD status = 0;
+            GetExitCodeProcess(proses.hProcess, &status);
+            hasil.status = static_cast<int>(status);
+            hasil.keluar_normal = true;
+        } else {
+            TerminateProcess(proses.hProcess, 1);
+        }
+        CloseHandle(proses.hProcess);
+        CloseHandle(proses.hThread);
+    }
+    for (HANDLE h : {masuk_baca, masuk_tulis, keluar, galat}) {
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        }
+    }
+    hasil.keluaran = isi_berkas(nama_keluaran);
+    hasil.galat = isi_berkas(nama_galat);
+    for (const std::string& nama : {nama_keluaran, nama_galat, nama_masukan}) {
+        DeleteFileA(nama.c_str());
+    }
+    return hasil;
+}
+
+#else
 
 namespace jalankan_rinci {
 
@@ -171,6 +307,18 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
 }
 
 #endif
+
+// The output up to the end of the report. On Windows the command
+// interpreter's PAUSE writes its own text after it, which is not the
+// program's to check.
+inline std::string sampai_laporan(const std::string& keluaran, std::size_t panjang_laporan) {
+#ifdef _WIN32
+    return keluaran.substr(0, panjang_laporan);
+#else
+    static_cast<void>(panjang_laporan);
+    return keluaran;
+#endif
+}
 
 // What the program writes for `teks` written with single line-end characters.
 inline std::string baris_platform(std::string_view teks) {
