@@ -115,20 +115,12 @@ public:
     // a whole buffer at a time, so a huge answer streams at pipe speed.
     template <class Syarat>
     std::uint64_t lewati_selama(Syarat cocok) {
-        std::uint64_t jumlah = 0;
-        while (kini_ != akhir_ || isi_ulang()) {
-            const char* p = kini_;
-            while (p != akhir_ && cocok(static_cast<unsigned char>(*p))) {
+        return lewati_dengan([&](const char* p, const char* akhir) {
+            while (p != akhir && cocok(static_cast<unsigned char>(*p))) {
                 ++p;
             }
-            jumlah += static_cast<std::uint64_t>(p - kini_);
-            const bool berhenti = p != akhir_;
-            kini_ = p;
-            if (berhenti) {
-                break;
-            }
-        }
-        return jumlah;
+            return p;
+        });
     }
 
     // Takes a run of zeros; returns how many.
@@ -154,23 +146,13 @@ public:
     }
 
 private:
-    // Eight bytes at a time, so that an answer of millions of digits (a
-    // stuck key, a pasted file) costs little more than reading it.
-    std::uint64_t lewati_digit_rinci(bool& ada_bukan_nol, bool hanya_nol) {
-        constexpr std::uint64_t semua_nol = 0x3030'3030'3030'3030U;
+    // `pindai(p, akhir)` returns where the run stops within one buffer; the
+    // run goes on into the next buffer only when it reached the end of this one.
+    template <class Pindai>
+    std::uint64_t lewati_dengan(Pindai pindai) {
         std::uint64_t jumlah = 0;
         while (kini_ != akhir_ || isi_ulang()) {
-            const char* p = kini_;
-            for (std::uint64_t kata = 0; akhir_ - p >= 8; p += 8) {
-                std::memcpy(&kata, p, sizeof kata);
-                if (kata != semua_nol && (hanya_nol || !delapan_digit(kata))) {
-                    break;
-                }
-                ada_bukan_nol = ada_bukan_nol || kata != semua_nol;
-            }
-            for (; p != akhir_ && (hanya_nol ? *p == '0' : adalah_digit_(*p)); ++p) {
-                ada_bukan_nol = ada_bukan_nol || *p != '0';
-            }
+            const char* p = pindai(kini_, akhir_);
             jumlah += static_cast<std::uint64_t>(p - kini_);
             const bool berhenti = p != akhir_;
             kini_ = p;
@@ -179,6 +161,25 @@ private:
             }
         }
         return jumlah;
+    }
+
+    // Eight bytes at a time, so that an answer of millions of digits (a
+    // stuck key, a pasted file) costs little more than reading it.
+    std::uint64_t lewati_digit_rinci(bool& ada_bukan_nol, bool hanya_nol) {
+        constexpr std::uint64_t semua_nol = 0x3030'3030'3030'3030U;
+        return lewati_dengan([&](const char* p, const char* akhir) {
+            for (std::uint64_t kata = 0; akhir - p >= 8; p += 8) {
+                std::memcpy(&kata, p, sizeof kata);
+                if (kata != semua_nol && (hanya_nol || !delapan_digit(kata))) {
+                    break;
+                }
+                ada_bukan_nol = ada_bukan_nol || kata != semua_nol;
+            }
+            for (; p != akhir && (hanya_nol ? *p == '0' : adalah_digit_(*p)); ++p) {
+                ada_bukan_nol = ada_bukan_nol || *p != '0';
+            }
+            return p;
+        });
     }
 
     // True when each of the eight bytes is one of '0' to '9'.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/dialog_uji.hpp"
+
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -10,15 +12,6 @@
 namespace {
 
 constexpr std::int32_t belum_diisi = 12345;
-
-std::string sisa_masukan(konsol::masukan& masuk) {
-    std::string sisa;
-    for (int c = masuk.intip(); c != konsol::masukan::habis; c = masuk.intip()) {
-        sisa += static_cast<char>(c);
-        masuk.maju();
-    }
-    return sisa;
-}
 
 struct kasus_bulat {
     std::string_view masukan;

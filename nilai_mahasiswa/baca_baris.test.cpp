@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/dialog_uji.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace {
 
 using namespace std::string_view_literals;
-
-std::string sisa_masukan(konsol::masukan& masuk) {
-    std::string sisa;
-    for (int c = masuk.intip(); c != konsol::masukan::habis; c = masuk.intip()) {
-        sisa += static_cast<char>(c);
-        masuk.maju();
-    }
-    return sisa;
-}
 
 struct kasus_nama {
     std::string_view masukan;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/jalankan.hpp"
+#include "tests/dialog_uji.hpp"
 
 namespace {
 
@@ -68,34 +68,18 @@ class DialogMahasiswa : public testing::TestWithParam<kasus_dialog> {};
 TEST_P(DialogMahasiswa, InProcessGivesTheExactReport) {
     const kasus_dialog& kasus = GetParam();
     for (const std::size_t potongan : {std::size_t{1}, std::size_t{65536}}) {
-        char tujuan[4096];
-        konsol::keluaran keluar{tujuan, sizeof tujuan};
-        konsol::masukan masuk{keluar, kasus.masukan, potongan};
-        dialog_mahasiswa(masuk, keluar);
-        keluar.siram();
-        EXPECT_EQ(std::string_view(tujuan, keluar.panjang()), kasus.keluaran);
+        EXPECT_EQ(jalankan_di_proses(dialog_mahasiswa, kasus.masukan, potongan), kasus.keluaran);
     }
 }
 
 TEST_P(DialogMahasiswa, BuiltProgramGivesTheExactReport) {
     const kasus_dialog& kasus = GetParam();
-    for (const cara_masukan cara : {cara_masukan::pipa, cara_masukan::berkas}) {
-        const hasil_program hasil = jalankan_program(PROGRAM_NILAI_MAHASISWA, kasus.masukan, cara);
-        const std::string harapan = baris_platform(kasus.keluaran);
-        EXPECT_EQ(sampai_laporan(hasil.keluaran, harapan.size()), harapan);
-        EXPECT_EQ(hasil.galat, "");
-        EXPECT_TRUE(hasil.keluar_normal);
-        EXPECT_EQ(hasil.status, 0);
-    }
+    periksa_program(PROGRAM_NILAI_MAHASISWA, kasus.masukan, kasus.keluaran);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kasus, DialogMahasiswa, testing::ValuesIn(semua_kasus),
                          [](const testing::TestParamInfo<kasus_dialog>& parameter) {
-                             std::string nama;
-                             for (const char c : std::string_view(parameter.param.nama)) {
-                                 nama += c == ' ' ? '_' : c;
-                             }
-                             return nama;
+                             return nama_uji(parameter.param.nama);
                          });
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/dialog_uji.hpp"
+
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -16,15 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string sisa_masukan(konsol::masukan& masuk) {
-    std::string sisa;
-    for (int c = masuk.intip(); c != konsol::masukan::habis; c = masuk.intip()) {
-        sisa += static_cast<char>(c);
-        masuk.maju();
-    }
-    return sisa;
-}
 
 constexpr float belum_diisi = 12.25F;
 constexpr float tak_hingga = std::numeric_limits<float>::infinity();
