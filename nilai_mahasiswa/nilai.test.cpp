@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kasus_nilai{"1e400", false, belum_diisi, ""},
                     kasus_nilai{"-1e400 5", false, belum_diisi, " 5"},
                     kasus_nilai{"1e99999999999999999999999", false, belum_diisi, ""},
+                    // A subnormal double is a range error too, in glibc and in the MinGW-w64
+                    // runtime alike; this is where another C library could differ.
+                    kasus_nilai{"-1e-310", false, belum_diisi, ""},
                     kasus_nilai{"1e-99999999999999999999999", false, belum_diisi, ""},
                     // No number at all.
                     kasus_nilai{"", false, belum_diisi, ""},
