@@ -11,6 +11,13 @@
 
 namespace konsol {
 
+// The white space the readers skip: exactly these six, whatever the locale.
+[[nodiscard]] constexpr bool adalah_spasi(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+[[nodiscard]] constexpr bool adalah_digit(int c) { return c >= '0' && c <= '9'; }
+
 // Buffered standard output that is flushed at every line end, so a finished
 // line is on screen at once. It can also fill a caller's array instead, which
 // lets a whole dialogue run in-process.
@@ -175,7 +182,7 @@ private:
                 }
                 ada_bukan_nol = ada_bukan_nol || kata != semua_nol;
             }
-            for (; p != akhir && (hanya_nol ? *p == '0' : adalah_digit_(*p)); ++p) {
+            for (; p != akhir && (hanya_nol ? *p == '0' : adalah_digit(*p)); ++p) {
                 ada_bukan_nol = ada_bukan_nol || *p != '0';
             }
             return p;
@@ -188,8 +195,6 @@ private:
         return ((kata & separuh_atas) | (((kata + 0x0606'0606'0606'0606U) & separuh_atas) >> 4)) ==
                0x3333'3333'3333'3333U;
     }
-
-    static constexpr bool adalah_digit_(char c) { return c >= '0' && c <= '9'; }
 
     // Once the end has been seen it is never read for again: a terminal would
     // otherwise wait for another Ctrl-D.
@@ -225,12 +230,6 @@ private:
 
     char penyangga_[64 * 1024]{};
 };
-
-[[nodiscard]] constexpr bool adalah_spasi(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-[[nodiscard]] constexpr bool adalah_digit(int c) { return c >= '0' && c <= '9'; }
 
 // Reads a signed 32-bit whole number. On failure `jawaban` keeps its value
 // and the input fails for good; an out-of-range run of digits is still taken
