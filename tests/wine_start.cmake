@@ -3,7 +3,7 @@
 set(ENV{WINEPREFIX} "${WINE_PREFIX}")
 set(ENV{WINEDEBUG} "-all")
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
-execute_process(COMMAND wineserver -p
+execute_process(COMMAND /usr/lib/wine/wineserver64 -p
                 INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null)
 execute_process(COMMAND /usr/lib/wine/wine64 cmd /c exit
                 INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null
