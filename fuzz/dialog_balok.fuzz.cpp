@@ -7,15 +7,7 @@
 #include "hitung_balok/main4.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
-    const auto [potongan, teks] = pisahkan(data, ukuran);
-    char tujuan[1024];
-    konsol::keluaran keluar{tujuan, sizeof tujuan};
-    konsol::masukan masuk{keluar, teks, potongan};
-    dialog_balok(masuk, keluar);
-    keluar.siram();
-    periksa(keluar.panjang() < sizeof tujuan);
-
-    std::string_view laporan(tujuan, keluar.panjang());
+    std::string_view laporan = jalankan_dialog(dialog_balok, data, ukuran);
     constexpr std::string_view bagian[] = {"Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \nPanjang = ",
                                            "\n\nLebar   = ", "\n\nTinggi  = ", "\n\nLuas    = ", "\n\nVolume  = "};
     for (const std::string_view teks_tetap : bagian) {

@@ -7,15 +7,7 @@
 #include "nilai_mahasiswa/main3.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
-    const auto [potongan, teks] = pisahkan(data, ukuran);
-    char tujuan[1024];
-    konsol::keluaran keluar{tujuan, sizeof tujuan};
-    konsol::masukan masuk{keluar, teks, potongan};
-    dialog_mahasiswa(masuk, keluar);
-    keluar.siram();
-    periksa(keluar.panjang() < sizeof tujuan);
-
-    std::string_view laporan(tujuan, keluar.panjang());
+    std::string_view laporan = jalankan_dialog(dialog_mahasiswa, data, ukuran);
     constexpr std::string_view awal = "Masukkan NIM : Masukkan Nama : Masukkan Nilai : NIM  = ";
     periksa(laporan.starts_with(awal));
     laporan.remove_prefix(awal.size());

@@ -39,3 +39,17 @@ inline std::size_t sisa(konsol::masukan& masuk) {
     }
     return banyak;
 }
+
+// Runs a whole dialogue on the fuzz input and gives back all it wrote, which
+// must fit the fixed report with room to spare.
+template <class Dialog>
+std::string_view jalankan_dialog(Dialog dialog, const std::uint8_t* data, std::size_t ukuran) {
+    static char tujuan[1024];
+    const auto [potongan, teks] = pisahkan(data, ukuran);
+    konsol::keluaran keluar{tujuan, sizeof tujuan};
+    konsol::masukan masuk{keluar, teks, potongan};
+    dialog(masuk, keluar);
+    keluar.siram();
+    periksa(keluar.panjang() < sizeof tujuan);
+    return {tujuan, keluar.panjang()};
+}
