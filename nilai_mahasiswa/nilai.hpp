@@ -20,7 +20,7 @@ public:
     // significant digits, so keeping more than that plus the note of a
     // non-zero digit beyond rounds exactly as the whole text would.
     static constexpr std::size_t digit_disimpan = 800;
-    // Sign, "0.", the digits, the note, and the exponent.
+    // Sign, "0.", the digits, the note, the exponent and the terminator.
     static constexpr std::size_t ukuran_teks = digit_disimpan + 32;
 
     void set_negatif(bool negatif) { negatif_ = negatif; }
@@ -66,16 +66,18 @@ public:
 
     [[nodiscard]] bool ada_digit() const { return ada_digit_; }
 
-    // The number as "0.<digits>e<exponent>", which converts to the same
-    // value, and the same range error, as the text it was collected from.
-    [[nodiscard]] std::string_view teks(char (&tujuan)[ukuran_teks]) const {
+    // The number as "0.<digits>e<exponent>", zero-terminated for strtod,
+    // which converts it to the same value, and the same range error, as the
+    // text it was collected from.
+    [[nodiscard]] const char* teks(char (&tujuan)[ukuran_teks]) const {
         char* p = tujuan;
         if (negatif_) {
             *p++ = '-';
         }
         *p++ = '0';
         if (banyak_ == 0) {
-            return {tujuan, static_cast<std::size_t>(p - tujuan)};
+            *p = '\0';
+            return tujuan;
         }
         *p++ = '.';
         for (std::size_t i = 0; i < banyak_; ++i) {
@@ -85,8 +87,9 @@ public:
             *p++ = '1';
         }
         *p++ = 'e';
-        p = std::to_chars(p, tujuan + ukuran_teks, eksponen_akhir()).ptr;
-        return {tujuan, static_cast<std::size_t>(p - tujuan)};
+        p = std::to_chars(p, tujuan + ukuran_teks - 1, eksponen_akhir()).ptr;
+        *p = '\0';
+        return tujuan;
     }
 
 private:
@@ -202,10 +205,8 @@ inline void baca_bilangan_ganda(konsol::masukan& masuk, double& jawaban) {
         return;
     }
     char teks[angka_desimal::ukuran_teks];
-    const std::string_view ringkas = angka.teks(teks);
-    teks[ringkas.size()] = '\0';
     errno = 0;
-    const double hasil = std::strtod(teks, nullptr);
+    const double hasil = std::strtod(angka.teks(teks), nullptr);
     if (errno == ERANGE) {
         masuk.jadikan_gagal();
         return;
