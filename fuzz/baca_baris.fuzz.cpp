@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukur
     periksa(banyak == 0 || std::memcmp(nama, teks.data() + awal, banyak) == 0);
     periksa(nama[banyak] == '\0');
     periksa(masuk.gagal() == (banyak == 0));
-    periksa(sisa(masuk) == teks.size() - awal - banyak);
+    periksa(sisa_masukan(masuk).size() == teks.size() - awal - banyak);
     return 0;
 }

@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukur
     }
     periksa(std::bit_cast<std::uint64_t>(jawaban) == std::bit_cast<std::uint64_t>(harapan));
     periksa(masuk.gagal() == gagal);
-    periksa(sisa(masuk) == teks.size() - i);
+    periksa(sisa_masukan(masuk).size() == teks.size() - i);
     return 0;
 }

@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukur
     }
     periksa(jawaban == harapan);
     periksa(masuk.gagal() == gagal);
-    periksa(sisa(masuk) == teks.size() - i);
+    periksa(sisa_masukan(masuk).size() == teks.size() - i);
     return 0;
 }

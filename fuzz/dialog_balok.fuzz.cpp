@@ -1,13 +1,15 @@
 // The whole cuboid dialogue on arbitrary standard input: it finishes and
 // writes the fixed prompts and a full report.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fuzz/periksa.hpp"
 #include "hitung_balok/main4.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
-    std::string_view laporan = jalankan_dialog(dialog_balok, data, ukuran);
+    const std::string keluaran = jalankan_dialog(dialog_balok, data, ukuran);
+    std::string_view laporan = keluaran;
     constexpr std::string_view bagian[] = {"Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \nPanjang = ",
                                            "\n\nLebar   = ", "\n\nTinggi  = ", "\n\nLuas    = ", "\n\nVolume  = "};
     for (const std::string_view teks_tetap : bagian) {

@@ -1,13 +1,15 @@
 // The whole student dialogue on arbitrary standard input: it finishes and
 // writes the fixed prompts and a full report.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fuzz/periksa.hpp"
 #include "nilai_mahasiswa/main3.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
-    std::string_view laporan = jalankan_dialog(dialog_mahasiswa, data, ukuran);
+    const std::string keluaran = jalankan_dialog(dialog_mahasiswa, data, ukuran);
+    std::string_view laporan = keluaran;
     constexpr std::string_view awal = "Masukkan NIM : Masukkan Nama : Masukkan Nilai : NIM  = ";
     periksa(laporan.starts_with(awal));
     laporan.remove_prefix(awal.size());

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "konsol/konsol.hpp"
+#include "tests/di_proses.hpp"
 
 inline void periksa(bool benar) {
     if (!benar) {
@@ -31,25 +32,12 @@ inline masukan_fuzz pisahkan(const std::uint8_t* data, std::size_t ukuran) {
             std::string_view(reinterpret_cast<const char*>(data + 1), ukuran - 1)};
 }
 
-inline std::size_t sisa(konsol::masukan& masuk) {
-    std::size_t banyak = 0;
-    for (int c = masuk.intip(); c != konsol::masukan::habis; c = masuk.intip()) {
-        ++banyak;
-        masuk.maju();
-    }
-    return banyak;
-}
-
 // Runs a whole dialogue on the fuzz input and gives back all it wrote, which
 // must fit the fixed report with room to spare.
 template <class Dialog>
-std::string_view jalankan_dialog(Dialog dialog, const std::uint8_t* data, std::size_t ukuran) {
-    static char tujuan[1024];
+std::string jalankan_dialog(Dialog dialog, const std::uint8_t* data, std::size_t ukuran) {
     const auto [potongan, teks] = pisahkan(data, ukuran);
-    konsol::keluaran keluar{tujuan, sizeof tujuan};
-    konsol::masukan masuk{keluar, teks, potongan};
-    dialog(masuk, keluar);
-    keluar.siram();
-    periksa(keluar.panjang() < sizeof tujuan);
-    return {tujuan, keluar.panjang()};
+    std::string laporan = jalankan_di_proses(dialog, teks, potongan);
+    periksa(laporan.size() < 1024);
+    return laporan;
 }

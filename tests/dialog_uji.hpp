@@ -1,5 +1,5 @@
-// What the reader and dialogue tests share: the bytes a read left behind, a
-// dialogue run in-process, and a built program checked byte for byte.
+// What the reader and dialogue tests share: the in-process helpers, and a
+// built program checked byte for byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,28 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "konsol/konsol.hpp"
+#include "tests/di_proses.hpp"
 #include "tests/jalankan.hpp"
-
-inline std::string sisa_masukan(konsol::masukan& masuk) {
-    std::string sisa;
-    for (int c = masuk.intip(); c != konsol::masukan::habis; c = masuk.intip()) {
-        sisa += static_cast<char>(c);
-        masuk.maju();
-    }
-    return sisa;
-}
-
-// Output of a whole dialogue run on `masukan`, handed out `potongan` bytes at a time.
-template <class Dialog>
-std::string jalankan_di_proses(Dialog dialog, std::string_view masukan, std::size_t potongan) {
-    static char tujuan[4096];
-    konsol::keluaran keluar{tujuan, sizeof tujuan};
-    konsol::masukan masuk{keluar, masukan, potongan};
-    dialog(masuk, keluar);
-    keluar.siram();
-    return {tujuan, keluar.panjang()};
-}
 
 // The built program, fed from a pipe and from a file, writes exactly
 // `laporan` (in the platform's line ends), nothing on standard error, and
