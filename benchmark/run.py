@@ -9,7 +9,6 @@ resident memory on that input against a ten-byte one. Exits 1 if a goal is
 missed.
 """
 
-import os
 import re
 import statistics
 import subprocess
