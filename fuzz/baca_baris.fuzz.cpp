@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
     const auto [potongan, teks] = pisahkan(data, ukuran);
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, teks, potongan};
+    konsol_memori<64> konsol{teks, potongan};
+    konsol::masukan& masuk = konsol.masuk;
     char nama[mahasiswa::ukuran_nama];
     std::memset(nama, 'x', sizeof nama);
     buang_sisa_baris(masuk);

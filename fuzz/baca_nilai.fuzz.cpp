@@ -18,8 +18,8 @@ bool digit(std::string_view teks, std::size_t i) { return i < teks.size() && kon
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
     const auto [potongan, teks] = pisahkan(data, ukuran);
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, teks, potongan};
+    konsol_memori<64> konsol{teks, potongan};
+    konsol::masukan& masuk = konsol.masuk;
     constexpr double semula = 777.0;
     double jawaban = semula;
     baca_bilangan_ganda(masuk, jawaban);

@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
     const auto [potongan, teks] = pisahkan(data, ukuran);
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, teks, potongan};
+    konsol_memori<64> konsol{teks, potongan};
+    konsol::masukan& masuk = konsol.masuk;
     constexpr std::int32_t semula = 777;
     std::int32_t jawaban = semula;
     konsol::baca_bilangan_bulat(masuk, jawaban);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "hitung_balok/balok.hpp"
-#include "konsol/konsol.hpp"
+#include "konsol/bilangan_bulat.hpp"
 
 inline void tulis_baris_laporan(konsol::keluaran& keluar, std::string_view label, std::int32_t nilai) {
     keluar.tulis(label);

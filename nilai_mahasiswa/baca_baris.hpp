@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "konsol/konsol.hpp"
+#include "konsol/masukan.hpp"
 #include "nilai_mahasiswa/mahasiswa.hpp"
 
 // Everything after the NIM on its line goes, the line end too, and nothing

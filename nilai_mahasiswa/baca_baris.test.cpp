@@ -25,8 +25,8 @@ class BacaNama : public testing::TestWithParam<kasus_nama> {};
 TEST_P(BacaNama, TakesTheLineUpToItsEndOrTwentyNineBytes) {
     const kasus_nama& kasus = GetParam();
     for (const std::size_t potongan : {std::size_t{1}, std::size_t{4096}}) {
-        konsol::keluaran keluar{nullptr, 0};
-        konsol::masukan masuk{keluar, kasus.masukan, potongan};
+        konsol_memori<64> konsol{kasus.masukan, potongan};
+        konsol::masukan& masuk = konsol.masuk;
         char nama[mahasiswa::ukuran_nama] = "sebelumnya";
         baca_nama(masuk, nama);
         EXPECT_EQ(std::string_view(nama, kasus.nama.size()), kasus.nama);
@@ -51,11 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // Bytes pass through untouched: a carriage return, NUL, and bytes from 0x80 up.
                     kasus_nama{"Windows\r\n", "Windows\r", true, "\n"},
                     kasus_nama{"a\0b\n"sv, "a\0b"sv, true, "\n"},
-                    kasus_nama{"\xC3\xA9t\xE9 \xFF\n", "\xC3\xA9t\xE9 \xFF", true, "\n"}));
+                    kasus_nama{"\xC3\xA9t\xE9 \xFF\n", "\xC3\xA9t\xE9 \xFF", true, "\n"},
+                    // The end of the input is no byte value, not even the lowest or the highest.
+                    kasus_nama{"\x01\xFF\x01\n", "\x01\xFF\x01", true, "\n"}));
 
 TEST(BacaNama, AFailedInputGivesTheEmptyNameAndTakesNothing) {
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, "Nama\n", 64};
+    konsol_memori<64> konsol{"Nama\n", 64};
+    konsol::masukan& masuk = konsol.masuk;
     masuk.jadikan_gagal();
     char nama[mahasiswa::ukuran_nama] = "sebelumnya";
     baca_nama(masuk, nama);
@@ -67,8 +69,8 @@ TEST(BuangSisaBaris, TakesThroughTheLineEndAndNothingBeyond) {
     const std::pair<std::string_view, std::string_view> kasus[] = {
         {" abc\nNama\n", "Nama\n"}, {"\n\nNama", "\nNama"}, {"tanpa akhir", ""}, {"", ""}, {"\r\nx", "x"}};
     for (const auto& [masukan, sisa] : kasus) {
-        konsol::keluaran keluar{nullptr, 0};
-        konsol::masukan masuk{keluar, masukan, 2};
+        konsol_memori<64> konsol{masukan, 2};
+        konsol::masukan& masuk = konsol.masuk;
         buang_sisa_baris(masuk);
         EXPECT_FALSE(masuk.gagal());
         EXPECT_EQ(sisa_masukan(masuk), sisa);
@@ -76,8 +78,8 @@ TEST(BuangSisaBaris, TakesThroughTheLineEndAndNothingBeyond) {
 }
 
 TEST(BuangSisaBaris, AFailedInputIsLeftAsItIs) {
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, "abc\nNama\n", 64};
+    konsol_memori<64> konsol{"abc\nNama\n", 64};
+    konsol::masukan& masuk = konsol.masuk;
     masuk.jadikan_gagal();
     buang_sisa_baris(masuk);
     EXPECT_EQ(sisa_masukan(masuk), "abc\nNama\n");

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "konsol/konsol.hpp"
+#include "konsol/bilangan_bulat.hpp"
 #include "nilai_mahasiswa/baca_baris.hpp"
 #include "nilai_mahasiswa/mahasiswa.hpp"
 #include "nilai_mahasiswa/nilai.hpp"

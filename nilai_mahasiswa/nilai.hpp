@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "konsol/konsol.hpp"
+#include "konsol/karakter.hpp"
+#include "konsol/keluaran.hpp"
+#include "konsol/masukan.hpp"
 
 // A number's text as the score read collects it, kept in bounded memory
 // however long the text is: leading zeros are dropped, only the first
@@ -119,7 +121,9 @@ private:
         return jumlah;
     }
 
-    char digit_[digit_disimpan]{};
+    // Only the first `banyak_` are ever read, so the array is left
+    // uninitialised rather than cleared on every read.
+    char digit_[digit_disimpan];
     std::size_t banyak_ = 0;
     bool ada_sisa_bukan_nol_ = false;
     bool ada_digit_ = false;

@@ -33,11 +33,17 @@ void PrintTo(const kasus_nilai& kasus, std::ostream* os) { *os << testing::Print
 
 class BacaNilai : public testing::TestWithParam<kasus_nilai> {};
 
+// Past the kept digits the rest of a number is skipped eight bytes at a time;
+// a byte just outside '0' to '9' inside such a word still ends the number.
+const std::string sepersembilan = "0." + std::string(angka_desimal::digit_disimpan, '1');
+const std::string sesudah_disimpan_titik_dua = sepersembilan + "2345678:9";
+const std::string sesudah_disimpan_garis_miring = sepersembilan + "2345678/9";
+
 TEST_P(BacaNilai, CollectsTheNumberShapeAndRoundsThroughDouble) {
     const kasus_nilai& kasus = GetParam();
     for (const std::size_t potongan : {std::size_t{1}, std::size_t{4096}}) {
-        konsol::keluaran keluar{nullptr, 0};
-        konsol::masukan masuk{keluar, kasus.masukan, potongan};
+        konsol_memori<64> konsol{kasus.masukan, potongan};
+        konsol::masukan& masuk = konsol.masuk;
         float jawaban = belum_diisi;
         baca_nilai(masuk, jawaban);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(jawaban), std::bit_cast<std::uint32_t>(kasus.nilai))
@@ -68,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kasus_nilai{"0e99999999999999999999999", true, 0.0F, ""},
                     kasus_nilai{"79.99999", true, static_cast<float>(79.99999), ""},
                     kasus_nilai{"33.333333", true, static_cast<float>(33.333333), ""},
+                    kasus_nilai{sesudah_disimpan_titik_dua, true, static_cast<float>(1.0 / 9.0), ":9"},
+                    kasus_nilai{sesudah_disimpan_garis_miring, true, static_cast<float>(1.0 / 9.0), "/9"},
                     // Beyond the single range is an infinity; only slightly above it rounds down.
                     kasus_nilai{"1e39", true, tak_hingga, ""},
                     kasus_nilai{"-1e39", true, -tak_hingga, ""},
@@ -94,13 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
                     kasus_nilai{",5", false, belum_diisi, ",5"}));
 
 TEST(BacaNilai, AFailedInputLeavesTheScoreAndTakesNothing) {
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, "85.5", 64};
+    konsol_memori<64> konsol{"85.5", 64};
+    konsol::masukan& masuk = konsol.masuk;
     masuk.jadikan_gagal();
     float jawaban = belum_diisi;
     baca_nilai(masuk, jawaban);
     EXPECT_EQ(jawaban, belum_diisi);
     EXPECT_EQ(sisa_masukan(masuk), "85.5");
+}
+
+TEST(BacaBilanganGanda, KeepsTheAnswerOnFailureAndIgnoresAnEarlierErrno) {
+    struct kasus {
+        std::string_view masukan;
+        bool berhasil;
+        double nilai;
+    };
+    for (const kasus& k : {kasus{"x", false, 12.5}, kasus{"1e400", false, 12.5}, kasus{"85.5", true, 85.5}}) {
+        konsol_memori<64> konsol{k.masukan};
+        double jawaban = 12.5;
+        errno = ERANGE;
+        baca_bilangan_ganda(konsol.masuk, jawaban);
+        EXPECT_EQ(jawaban, k.nilai) << k.masukan;
+        EXPECT_EQ(konsol.masuk.gagal(), !k.berhasil) << k.masukan;
+    }
 }
 
 // The value of mantissa * 2^pangkat written out in full in decimal.
@@ -154,8 +178,8 @@ hasil_ganda lewat_strtod(const std::string& teks) {
 }
 
 hasil_ganda lewat_pembaca(const std::string& teks, std::size_t potongan) {
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, teks, potongan};
+    konsol_memori<64> konsol{teks, potongan};
+    konsol::masukan& masuk = konsol.masuk;
     double nilai = 0.0;
     baca_bilangan_ganda(masuk, nilai);
     EXPECT_EQ(sisa_masukan(masuk), "") << teks;
@@ -260,11 +284,11 @@ TEST(TulisNilai, WritesSixSignificantDigitsLikePrintfG) {
         {-tak_hingga, "-inf"},
     };
     for (const auto& [nilai, teks] : kasus) {
-        char tujuan[64];
-        konsol::keluaran keluar{tujuan, sizeof tujuan};
+        konsol_memori<64> konsol{""};
+        konsol::keluaran& keluar = konsol.keluar;
         tulis_nilai(keluar, nilai);
         keluar.siram();
-        EXPECT_EQ(std::string_view(tujuan, keluar.panjang()), teks);
+        EXPECT_EQ(konsol.tujuan.isi(), teks);
     }
 }
 
@@ -278,11 +302,11 @@ TEST(TulisNilai, MatchesPrintfGForEveryKindOfFiniteValue) {
         }
         char harapan[64];
         const int panjang = std::snprintf(harapan, sizeof harapan, "%.6g", static_cast<double>(nilai));
-        char tujuan[64];
-        konsol::keluaran keluar{tujuan, sizeof tujuan};
+        konsol_memori<64> konsol{""};
+        konsol::keluaran& keluar = konsol.keluar;
         tulis_nilai(keluar, nilai);
         keluar.siram();
-        ASSERT_EQ(std::string_view(tujuan, keluar.panjang()),
+        ASSERT_EQ(konsol.tujuan.isi(),
                   std::string_view(harapan, static_cast<std::size_t>(panjang)));
     }
 }

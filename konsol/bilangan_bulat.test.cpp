@@ -1,4 +1,4 @@
-#include "konsol/konsol.hpp"
+#include "konsol/bilangan_bulat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ TEST_P(BacaBilanganBulat, TakesExactlyTheNumberAndLeavesTheRest) {
     const kasus_bulat& kasus = GetParam();
     // Split into single bytes as well as whole, as a slow pipe would deliver it.
     for (const std::size_t potongan : {std::size_t{1}, std::size_t{3}, kasus.masukan.size()}) {
-        konsol::keluaran keluar{nullptr, 0};
-        konsol::masukan masuk{keluar, kasus.masukan, potongan};
+        konsol_memori<64> konsol{kasus.masukan, potongan};
+        konsol::masukan& masuk = konsol.masuk;
         std::int32_t jawaban = belum_diisi;
         konsol::baca_bilangan_bulat(masuk, jawaban);
         EXPECT_EQ(jawaban, kasus.nilai) << "chunk " << potongan;
@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         kasus_bulat{"-2147483649 z", false, belum_diisi, " z"},
         kasus_bulat{"3000000000\n", false, belum_diisi, "\n"},
         kasus_bulat{"99999999999999999999999999999 5", false, belum_diisi, " 5"},
+        // Past the digit that takes the number out of range the rest of the run is
+        // skipped eight bytes at a time; a byte just outside '0' to '9' inside such
+        // a word still ends it.
+        kasus_bulat{"30000000001234:5678", false, belum_diisi, ":5678"},
+        kasus_bulat{"30000000001234/5678", false, belum_diisi, "/5678"},
+        kasus_bulat{"000000001234:5678", true, 1234, ":5678"},
         kasus_bulat{"1,234", true, 1, ",234"},
         kasus_bulat{"12.5", true, 12, ".5"},
         kasus_bulat{"0x1F", true, 0, "x1F"},
@@ -73,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         kasus_bulat{"\0" "5"sv, false, belum_diisi, "\0" "5"sv}));
 
 TEST(BacaBilanganBulatBerurutan, AFailedInputStaysFailedAndTakesNothing) {
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, "x 5 6", 64};
+    konsol_memori<64> konsol{"x 5 6", 64};
+    konsol::masukan& masuk = konsol.masuk;
     std::int32_t pertama = 1;
     std::int32_t kedua = 2;
     konsol::baca_bilangan_bulat(masuk, pertama);
@@ -86,8 +92,8 @@ TEST(BacaBilanganBulatBerurutan, AFailedInputStaysFailedAndTakesNothing) {
 }
 
 TEST(BacaBilanganBulatBerurutan, InputEndingRightAfterTheDigitsFailsTheNextRead) {
-    konsol::keluaran keluar{nullptr, 0};
-    konsol::masukan masuk{keluar, "5", 64};
+    konsol_memori<64> konsol{"5", 64};
+    konsol::masukan& masuk = konsol.masuk;
     std::int32_t pertama = 0;
     std::int32_t kedua = 9;
     konsol::baca_bilangan_bulat(masuk, pertama);
@@ -102,35 +108,12 @@ TEST(TulisBilanganBulat, PlainDecimalWithSignOnlyWhenNegative) {
     const std::pair<std::int32_t, std::string_view> kasus[] = {
         {0, "0"}, {7, "7"}, {-7, "-7"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
     for (const auto& [nilai, teks] : kasus) {
-        char tujuan[32];
-        konsol::keluaran keluar{tujuan, sizeof tujuan};
+        konsol_memori<32> konsol{""};
+        konsol::keluaran& keluar = konsol.keluar;
         konsol::tulis_bilangan_bulat(keluar, nilai);
         keluar.siram();
-        EXPECT_EQ(std::string_view(tujuan, keluar.panjang()), teks);
+        EXPECT_EQ(konsol.tujuan.isi(), teks);
     }
-}
-
-TEST(Keluaran, FlushesAtEveryLineEndAndBeforeEveryRead) {
-    char tujuan[64];
-    konsol::keluaran keluar{tujuan, sizeof tujuan};
-    konsol::masukan masuk{keluar, "1", 64};
-
-    keluar.tulis("Masukkan = ");
-    EXPECT_EQ(keluar.panjang(), 0U);
-    static_cast<void>(masuk.siap());
-    EXPECT_EQ(keluar.panjang(), 11U);
-    keluar.tulis("a\n");
-    EXPECT_EQ(std::string_view(tujuan, keluar.panjang()), "Masukkan = a\n");
-}
-
-TEST(Keluaran, TextLongerThanTheBufferArrivesWhole) {
-    static char tujuan[8192];
-    const std::string panjang(5000, 'z');
-    konsol::keluaran keluar{tujuan, sizeof tujuan};
-    keluar.tulis("ab");
-    keluar.tulis(panjang);
-    keluar.siram();
-    EXPECT_EQ(std::string_view(tujuan, keluar.panjang()), "ab" + panjang);
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "konsol/masukan.hpp"
+
+#include <gtest/gtest.h>
+
+#include "konsol/bilangan_bulat.hpp"
+#include "tests/di_proses.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An error while reading ends the input just as its end does: what was read
+// before it counts, nothing is read twice, and every later read fails.
+TEST(Masukan, AReadErrorEndsTheInputAfterWhatCameBefore) {
+    for (const std::size_t potongan : {std::size_t{1}, std::size_t{2}, std::size_t{64}}) {
+        konsol_memori<64> konsol{"2\n", potongan, sumber_memori::akhir::galat};
+        std::int32_t pertama = 0;
+        std::int32_t kedua = 7;
+        konsol::baca_bilangan_bulat(konsol.masuk, pertama);
+        EXPECT_EQ(sisa_masukan(konsol.masuk), "\n") << "chunk " << potongan;
+        konsol::baca_bilangan_bulat(konsol.masuk, kedua);
+        EXPECT_EQ(pertama, 2);
+        EXPECT_EQ(kedua, 7);
+        EXPECT_TRUE(konsol.masuk.gagal());
+        EXPECT_EQ(konsol.masuk.intip(), konsol::masukan::habis);
+    }
+}
+
+// The word-at-a-time scans stop at the first byte outside their run, wherever
+// it falls in a word, and carry a run across buffer refills.
+TEST(Masukan, DigitAndZeroScansStopExactlyWhereTheRunEnds) {
+    struct kasus {
+        std::string masukan;
+        std::uint64_t digit;
+        bool ada_bukan_nol;
+    };
+    std::vector<kasus> semua;
+    for (std::size_t panjang = 0; panjang <= 17; ++panjang) {
+        for (const char batas : {'/', ':', 'x', '\0'}) {
+            semua.push_back({std::string(panjang, '0') + batas + "1234567", panjang, false});
+            semua.push_back({std::string(panjang, '9') + batas + "1234567", panjang, panjang > 0});
+        }
+    }
+    for (const kasus& k : semua) {
+        for (const std::size_t potongan : {std::size_t{3}, std::size_t{4096}}) {
+            konsol_memori<64> konsol{k.masukan, potongan};
+            bool ada_bukan_nol = false;
+            EXPECT_EQ(konsol.masuk.lewati_digit(ada_bukan_nol), k.digit) << k.masukan;
+            EXPECT_EQ(ada_bukan_nol, k.ada_bukan_nol) << k.masukan;
+            EXPECT_EQ(sisa_masukan(konsol.masuk), k.masukan.substr(k.digit)) << k.masukan;
+
+            konsol_memori<64> nol{k.masukan, potongan};
+            const std::uint64_t banyak_nol = k.ada_bukan_nol ? 0 : k.digit;
+            EXPECT_EQ(nol.masuk.lewati_nol(), banyak_nol) << k.masukan;
+            EXPECT_EQ(sisa_masukan(nol.masuk), k.masukan.substr(banyak_nol)) << k.masukan;
+        }
+    }
+}
+
+}  // namespace
