@@ -26,14 +26,17 @@
 #include <ctime>
 #endif
 
-enum class cara_masukan { pipa, berkas, tertutup, dev_null };
-enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh };
+// A non-blocking pipe (made so by whoever started the program) whose answers
+// arrive late and in pieces; a non-blocking pipe full when the program starts.
+enum class cara_masukan { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat };
+enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa_blok_penuh };
 
 struct hasil_program {
     std::string keluaran;
     std::string galat;
     int status = -1;           // exit status when the program exited normally
     bool keluar_normal = false;  // false when it was killed or timed out
+    bool flag_tetap = true;      // a non-blocking stream's flags as they were before the run
 };
 
 #ifdef _WIN32
@@ -196,6 +199,26 @@ inline void tampung(int& fd, std::string& ke) {
     }
 }
 
+// One end of a pipe made non-blocking, as a parent may leave it; the
+// program must wait on it and must not change it.
+inline void tanpa_blok(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Fills a non-blocking pipe until it takes no more; returns how much it took.
+inline std::size_t penuhi(int fd) {
+    const std::string isian(4096, '#');
+    std::size_t jumlah = 0;
+    for (ssize_t n = 0; (n = ::write(fd, isian.data(), isian.size())) > 0;) {
+        jumlah += static_cast<std::size_t>(n);
+    }
+    return jumlah;
+}
+
+inline long milidetik_sejak(const timespec& mulai) {
+    timespec kini{};
+    ::clock_gettime(CLOCK_MONOTONIC, &kini);
+    return (kini.tv_sec - mulai.tv_sec) * 1000 + (kini.tv_nsec - mulai.tv_nsec) / 1000000;
+}
+
 }  // namespace jalankan_rinci
 
 inline hasil_program jalankan_program(const char* program, std::string_view masukan,
@@ -204,9 +227,11 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
     using namespace jalankan_rinci;
     // Writing to a program that has stopped reading must not kill the test.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+    const bool masuk_lambat = cara_masuk == cara_masukan::pipa_tanpa_blok_lambat;
+    const bool keluar_penuh = cara_keluar == cara_keluaran::pipa_tanpa_blok_penuh;
 
     int masuk[2] = {-1, -1};
-    if (cara_masuk == cara_masukan::pipa) {
+    if (cara_masuk == cara_masukan::pipa || masuk_lambat) {
         static_cast<void>(::pipe(masuk));
     } else if (cara_masuk == cara_masukan::berkas) {
         masuk[0] = berkas_masukan(masukan);
@@ -216,7 +241,7 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
     int keluar[2] = {-1, -1};
     int galat[2] = {-1, -1};
     static_cast<void>(::pipe(galat));
-    if (cara_keluar == cara_keluaran::pipa || cara_keluar == cara_keluaran::pipa_tertutup) {
+    if (cara_keluar == cara_keluaran::pipa || cara_keluar == cara_keluaran::pipa_tertutup || keluar_penuh) {
         static_cast<void>(::pipe(keluar));
     } else if (cara_keluar == cara_keluaran::disk_penuh) {
         keluar[1] = ::open("/dev/full", O_WRONLY);
@@ -225,6 +250,21 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
         ::close(keluar[0]);
         keluar[0] = -1;
     }
+    // The program's end of a non-blocking stream is kept open here too, to
+    // see its flags afterwards; the copy of a write end goes once the program
+    // has exited, so the pipe still ends.
+    int diamati = -1;
+    if (masuk_lambat) {
+        tanpa_blok(masuk[0]);
+        diamati = ::dup(masuk[0]);
+    }
+    std::size_t isian = 0;
+    if (keluar_penuh) {
+        tanpa_blok(keluar[1]);
+        isian = penuhi(keluar[1]);
+        diamati = ::dup(keluar[1]);
+    }
+    const int flag_semula = diamati >= 0 ? ::fcntl(diamati, F_GETFL) : 0;
 
     const pid_t anak = ::fork();
     if (anak == 0) {
@@ -240,11 +280,7 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
             ::close(STDOUT_FILENO);
         }
         ::dup2(galat[1], STDERR_FILENO);
-        for (const int fd : {masuk[0], masuk[1], keluar[0], keluar[1], galat[0], galat[1]}) {
-            if (fd > STDERR_FILENO) {
-                ::close(fd);
-            }
-        }
+        ::closefrom(STDERR_FILENO + 1);
         ::execl(program, program, static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -256,51 +292,75 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
     }
     int tulis_ke = masuk[1];
     if (tulis_ke >= 0) {
-        ::fcntl(tulis_ke, F_SETFL, O_NONBLOCK);
+        tanpa_blok(tulis_ke);
     }
 
     hasil_program hasil;
+    int status = 0;
+    bool sudah_keluar = false;
     std::size_t terkirim = 0;
-    const std::time_t batas_waktu = std::time(nullptr) + 60;
+    timespec mulai{};
+    ::clock_gettime(CLOCK_MONOTONIC, &mulai);
+    // Late input: nothing for half a second, then a few bytes at a time. A
+    // full output pipe: not drained for half a second.
+    constexpr long terlambat = 500;
+    constexpr std::size_t sepotong = 5;
+    long kirim_berikut = masuk_lambat ? terlambat : 0;
     while (tulis_ke >= 0 || keluar[0] >= 0 || galat[0] >= 0) {
         if (tulis_ke >= 0 && terkirim == masukan.size()) {
             ::close(tulis_ke);
             tulis_ke = -1;
             continue;
         }
-        pollfd tunggu[3] = {{tulis_ke, POLLOUT, 0}, {keluar[0], POLLIN, 0}, {galat[0], POLLIN, 0}};
-        if (::poll(tunggu, 3, 1000) < 0 && errno != EINTR) {
-            break;
-        }
-        if (std::time(nullptr) > batas_waktu) {
+        if (milidetik_sejak(mulai) > 60000) {
             ::kill(anak, SIGKILL);
             break;
         }
-        if (tulis_ke >= 0 && tunggu[0].revents != 0) {
-            const ssize_t n = ::write(tulis_ke, masukan.data() + terkirim, masukan.size() - terkirim);
+        if (!sudah_keluar && ::waitpid(anak, &status, WNOHANG) == anak) {
+            sudah_keluar = true;
+            if (diamati >= 0) {
+                hasil.flag_tetap = ::fcntl(diamati, F_GETFL) == flag_semula;
+                ::close(diamati);
+                diamati = -1;
+            }
+        }
+        const long kini = milidetik_sejak(mulai);
+        const bool boleh_kirim = tulis_ke >= 0 && kini >= kirim_berikut;
+        const bool boleh_kuras = !keluar_penuh || kini >= terlambat;
+        pollfd tunggu[3] = {{boleh_kirim ? tulis_ke : -1, POLLOUT, 0},
+                            {boleh_kuras ? keluar[0] : -1, POLLIN, 0},
+                            {galat[0], POLLIN, 0}};
+        if (::poll(tunggu, 3, 20) < 0 && errno != EINTR) {
+            break;
+        }
+        if (boleh_kirim && tunggu[0].revents != 0) {
+            const std::size_t banyak = masuk_lambat ? std::min(sepotong, masukan.size() - terkirim)
+                                                    : masukan.size() - terkirim;
+            const ssize_t n = ::write(tulis_ke, masukan.data() + terkirim, banyak);
             if (n > 0) {
                 terkirim += static_cast<std::size_t>(n);
+                kirim_berikut = masuk_lambat ? kini + 50 : 0;
             } else if (errno != EAGAIN && errno != EINTR) {
                 ::close(tulis_ke);
                 tulis_ke = -1;
             }
         }
-        if (keluar[0] >= 0 && tunggu[1].revents != 0) {
+        if (boleh_kuras && keluar[0] >= 0 && tunggu[1].revents != 0) {
             tampung(keluar[0], hasil.keluaran);
         }
         if (galat[0] >= 0 && tunggu[2].revents != 0) {
             tampung(galat[0], hasil.galat);
         }
     }
-    for (const int fd : {tulis_ke, keluar[0], galat[0]}) {
+    for (const int fd : {tulis_ke, keluar[0], galat[0], diamati}) {
         if (fd >= 0) {
             ::close(fd);
         }
     }
 
-    int status = 0;
-    while (::waitpid(anak, &status, 0) < 0 && errno == EINTR) {
+    while (!sudah_keluar && ::waitpid(anak, &status, 0) < 0 && errno == EINTR) {
     }
+    hasil.keluaran.erase(0, std::min(isian, hasil.keluaran.size()));
     hasil.keluar_normal = WIFEXITED(status);
     hasil.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return hasil;

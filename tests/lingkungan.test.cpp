@@ -1,9 +1,10 @@
 // Both programs under hostile standard streams: no input at all, output that
-// goes nowhere. Whatever happens, a run ends with status 0 and writes nothing
-// to standard error.
+// goes nowhere, streams left non-blocking. Whatever happens, a run ends with
+// status 0 and writes nothing to standard error.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "tests/jalankan.hpp"
@@ -62,6 +63,57 @@ INSTANTIATE_TEST_SUITE_P(Kasus, Lingkungan,
                              const std::string program = std::get<0>(parameter.param);
                              return program.substr(program.find_last_of('/') + 1) + "_" +
                                     std::get<1>(parameter.param).nama + "_" + std::get<2>(parameter.param).nama;
+                         });
+
+struct kasus_dialog {
+    const char* nama;
+    const char* program;
+    std::string_view masukan;
+    std::string_view laporan;
+};
+
+struct kasus_tanpa_blok {
+    const char* nama;
+    cara_masukan masuk;
+    cara_keluaran keluar;
+};
+
+void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
+void PrintTo(const kasus_tanpa_blok& kasus, std::ostream* os) { *os << kasus.nama; }
+
+const kasus_dialog semua_dialog[] = {
+    {"hitung_balok", PROGRAM_HITUNG_BALOK, "2\n3\n4\n",
+     "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"
+     "Panjang = 2\n\nLebar   = 3\n\nTinggi  = 4\n\nLuas    = 52\n\nVolume  = 24\n\n"},
+    {"nilai_mahasiswa", PROGRAM_NILAI_MAHASISWA, "12345\nNama Contoh\n85.5\n",
+     "Masukkan NIM : Masukkan Nama : Masukkan Nilai : "
+     "NIM  = 12345\n\nNama = Nama Contoh\n\nNilai = 85.5\n\nIndeks = A\n\n"},
+};
+
+const kasus_tanpa_blok semua_tanpa_blok[] = {
+    {"stdin_non_blocking_answers_late_in_pieces", cara_masukan::pipa_tanpa_blok_lambat, cara_keluaran::pipa},
+    {"stdout_non_blocking_full_drained_late", cara_masukan::pipa, cara_keluaran::pipa_tanpa_blok_penuh},
+};
+
+class TanpaBlok : public testing::TestWithParam<std::tuple<kasus_dialog, kasus_tanpa_blok>> {};
+
+// No data yet, or no room yet, is not the end: the program waits for the
+// stream and leaves its flags, which other processes share, as they were.
+TEST_P(TanpaBlok, WaitsForTheStreamAndGivesTheExactReport) {
+    const auto& [dialog, aliran] = GetParam();
+    const hasil_program hasil = jalankan_program(dialog.program, dialog.masukan, aliran.masuk, aliran.keluar);
+    EXPECT_EQ(hasil.keluaran, dialog.laporan);
+    EXPECT_EQ(hasil.galat, "");
+    EXPECT_TRUE(hasil.keluar_normal);
+    EXPECT_EQ(hasil.status, 0);
+    EXPECT_TRUE(hasil.flag_tetap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus, TanpaBlok,
+                         testing::Combine(testing::ValuesIn(semua_dialog), testing::ValuesIn(semua_tanpa_blok)),
+                         [](const auto& parameter) {
+                             return std::string(std::get<0>(parameter.param).nama) + "_" +
+                                    std::get<1>(parameter.param).nama;
                          });
 
 }  // namespace
