@@ -2,9 +2,11 @@
 """Builds the programs and measures what a run costs.
 
 Prints one table: for each program, the instructions of one whole dialogue
-against a plain C program doing the same (counted by callgrind, so the figure
-repeats on a busy machine), the wall time to consume each 256 MiB answer piped
-in against `wc -c` on the same pipe (median of several pairs), and the peak
+(counted by callgrind with an empty environment, so the figure repeats on a
+busy machine) against a plain C program doing the same and against a static
+C program that does nothing at all, the floor; the minor page faults of that
+run against the floor's; the wall time to consume each 256 MiB answer piped
+in against `wc -c` on the same pipe (median of several pairs); and the peak
 resident memory on that input against a ten-byte one. Exits 1 if a goal is
 missed.
 """
@@ -22,6 +24,8 @@ BUILD = ROOT / "build" / "default"
 SIZE = 256 << 20
 PAIRS = 5
 INSTRUCTION_GOAL = 1.5
+FLOOR_GOAL = 1.25
+FAULTS_GOAL = 8
 THROUGHPUT_GOAL = 1.5
 MEMORY_GOAL_KIB = 1024
 
@@ -56,14 +60,17 @@ def build(work):
         binary = work / ("c_" + program)
         run("cc", "-O2", "-o", str(binary), str(ROOT / "benchmark" / source))
         baselines[program] = binary
-    run("cc", "-O2", "-static", "-o", str(work / "peak_rss"), str(ROOT / "benchmark" / "peak_rss.c"))
+    run("cc", "-O2", "-static", "-o", str(work / "nothing"), str(ROOT / "benchmark" / "nothing.c"))
+    run("cc", "-O2", "-static", "-o", str(work / "rusage"), str(ROOT / "benchmark" / "rusage.c"))
     return baselines
 
 
 def instructions(binary, answers_file):
+    # glibc's start-up grows with the environment, so every count gets none.
     with open(answers_file, "rb") as answers:
         result = subprocess.run(
-            ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", str(binary)],
+            ["/usr/bin/env", "-i", "/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+             str(binary)],
             stdin=answers, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
     return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
 
@@ -88,13 +95,23 @@ def piped(command, input_file):
     return time.perf_counter() - start
 
 
-def peak_kib(work, binary, input_file):
+def usage(work, binary, input_file):
+    """(peak resident KiB, minor page faults) of one run on the input."""
     cat = subprocess.Popen(["cat", str(input_file)], stdout=subprocess.PIPE)
-    result = subprocess.run([str(work / "peak_rss"), str(binary)], stdin=cat.stdout,
+    result = subprocess.run([str(work / "rusage"), str(binary)], stdin=cat.stdout,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
     cat.stdout.close()
     cat.wait()
-    return int(result.stderr)
+    peak, faults = result.stderr.split()
+    return int(peak), int(faults)
+
+
+def peak_kib(work, binary, input_file):
+    return usage(work, binary, input_file)[0]
+
+
+def fewest_faults(work, binary, input_file, runs=5):
+    return min(usage(work, binary, input_file)[1] for _ in range(runs))
 
 
 def throughput(binary, input_file):
@@ -117,11 +134,23 @@ def main():
             answers_file.write_bytes(answers)
             ours = instructions(BUILD / program, answers_file)
             theirs = instructions(baselines[program], answers_file)
+            floor = instructions(work / "nothing", answers_file)
             ratio = ours / theirs
-            met &= ratio <= INSTRUCTION_GOAL
+            above_floor = ours / floor
+            faults = fewest_faults(work, BUILD / program, answers_file)
+            floor_faults = fewest_faults(work, work / "nothing", answers_file)
+            met &= ratio <= INSTRUCTION_GOAL and above_floor <= FLOOR_GOAL
+            met &= faults - floor_faults <= FAULTS_GOAL
             rows.append((program, "start-up: one short dialogue",
                          f"{ours:,} vs C {theirs:,} instructions", f"{ratio:.2f}",
                          f"<= {INSTRUCTION_GOAL}", ratio <= INSTRUCTION_GOAL))
+            rows.append((program, "start-up: one short dialogue",
+                         f"{ours:,} vs do-nothing C {floor:,} instructions", f"{above_floor:.2f}",
+                         f"<= {FLOOR_GOAL}", above_floor <= FLOOR_GOAL))
+            rows.append((program, "start-up: one short dialogue",
+                         f"{faults} vs do-nothing C {floor_faults} minor page faults",
+                         f"{faults - floor_faults:+d}", f"<= +{FAULTS_GOAL}",
+                         faults - floor_faults <= FAULTS_GOAL))
         for program, what, before, byte, after in LARGE_INPUTS:
             input_file = work / "large"
             write_large_input(input_file, before, byte, after)
