@@ -33,7 +33,7 @@ TEST(Masukan, AReadErrorEndsTheInputAfterWhatCameBefore) {
 TEST(Masukan, DigitAndZeroScansStopExactlyWhereTheRunEnds) {
     struct kasus {
         std::string masukan;
-        std::uint64_t digit;
+        std::size_t digit;
         bool ada_bukan_nol;
     };
     std::vector<kasus> semua;
@@ -52,7 +52,7 @@ TEST(Masukan, DigitAndZeroScansStopExactlyWhereTheRunEnds) {
             EXPECT_EQ(sisa_masukan(konsol.masuk), k.masukan.substr(k.digit)) << k.masukan;
 
             konsol_memori<64> nol{k.masukan, potongan};
-            const std::uint64_t banyak_nol = k.ada_bukan_nol ? 0 : k.digit;
+            const std::size_t banyak_nol = k.ada_bukan_nol ? 0 : k.digit;
             EXPECT_EQ(nol.masuk.lewati_nol(), banyak_nol) << k.masukan;
             EXPECT_EQ(sisa_masukan(nol.masuk), k.masukan.substr(banyak_nol)) << k.masukan;
         }

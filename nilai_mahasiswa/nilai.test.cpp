@@ -226,12 +226,15 @@ std::string digit_acak(std::mt19937_64& acak, std::size_t banyak) {
     return teks;
 }
 
+// A draw below `batas`, as a size on every width of size_t.
+std::size_t di_bawah(std::mt19937_64& acak, unsigned batas) { return static_cast<unsigned>(acak() % batas); }
+
 std::size_t panjang_acak(std::mt19937_64& acak) {
     switch (acak() % 4) {
         case 0: return 0;
-        case 1: return acak() % 4;
-        case 2: return acak() % 25;
-        default: return 700 + acak() % 500;
+        case 1: return di_bawah(acak, 4);
+        case 2: return di_bawah(acak, 25);
+        default: return 700 + di_bawah(acak, 500);
     }
 }
 
@@ -254,11 +257,11 @@ TEST(BacaBilanganGanda, AgreesWithStrtodOnASeededRandomSample) {
         }
         if (acak() % 2 != 0) {
             teks += "eE"[acak() % 2];
-            teks += std::string("\0+-", 3).substr(acak() % 3, 1);
+            teks += std::string("\0+-", 3).substr(di_bawah(acak, 3), 1);
             if (teks.back() == '\0') {
                 teks.pop_back();
             }
-            teks += digit_acak(acak, acak() % 8 == 0 ? 25 : acak() % 4);
+            teks += digit_acak(acak, acak() % 8 == 0 ? 25 : di_bawah(acak, 4));
         }
         periksa_sama_dengan_strtod(teks);
     }
