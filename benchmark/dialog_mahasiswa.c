@@ -23,9 +23,9 @@ int main(void) {
         }
     }
     char indeks = nilai >= 80 && nilai <= 100 ? 'A'
-                : nilai >= 65 && nilai < 80   ? 'B'
-                : nilai >= 45 && nilai < 65   ? 'C'
-                : nilai >= 30 && nilai < 45   ? 'D'
+                  : nilai >= 65 && nilai < 80 ? 'B'
+                  : nilai >= 45 && nilai < 65 ? 'C'
+                  : nilai >= 30 && nilai < 45 ? 'D'
                                               : 'E';
     printf("NIM  = %d\n\n", nim);
     printf("Nama = %s\n\n", nama);

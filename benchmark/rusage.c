@@ -8,11 +8,11 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 2) {
         return 2;
     }
-    char *no_environment[] = {NULL};
+    char* no_environment[] = {NULL};
     pid_t child = 0;
     if (posix_spawn(&child, argv[1], NULL, NULL, argv + 1, no_environment) != 0) {
         return 2;

@@ -11,7 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukur
     const std::string keluaran = jalankan_dialog(dialog_balok, data, ukuran);
     std::string_view laporan = keluaran;
     constexpr std::string_view bagian[] = {"Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \nPanjang = ",
-                                           "\n\nLebar   = ", "\n\nTinggi  = ", "\n\nLuas    = ", "\n\nVolume  = "};
+                                           "\n\nLebar   = ",
+                                           "\n\nTinggi  = ",
+                                           "\n\nLuas    = ",
+                                           "\n\nVolume  = "};
     for (const std::string_view teks_tetap : bagian) {
         const std::size_t letak = laporan.find(teks_tetap);
         periksa(letak != std::string_view::npos);

@@ -31,20 +31,20 @@ TEST_P(Balok, StoresTheEdgesAndComputesAreaAndVolume) {
 constexpr std::int32_t dua_pangkat_16 = 1 << 16;
 constexpr std::int32_t dua_pangkat_11 = 1 << 11;
 
-INSTANTIATE_TEST_SUITE_P(
-    Kasus, Balok,
-    testing::Values(kasus_balok{2, 3, 4, 52, 24},
-                    kasus_balok{1, 1, 1, 6, 1},
-                    kasus_balok{0, 5, 7, 70, 0},
-                    kasus_balok{-2, 3, 4, -4, -24},
-                    kasus_balok{-1, -1, -1, 6, -1},
-                    // The results wrap modulo 2^32 instead of overflowing.
-                    kasus_balok{INT32_MAX, 1, 1, -2, INT32_MAX},
-                    kasus_balok{dua_pangkat_16, dua_pangkat_16, dua_pangkat_16, 0, 0},
-                    kasus_balok{dua_pangkat_11, dua_pangkat_11, dua_pangkat_11, 6 << 22, 0},
-                    kasus_balok{INT32_MIN, INT32_MIN, INT32_MIN, 0, 0},
-                    kasus_balok{INT32_MIN, -1, 1, -2, INT32_MIN},
-                    kasus_balok{INT32_MAX, INT32_MAX, INT32_MAX, 6, INT32_MAX}));
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         Balok,
+                         testing::Values(kasus_balok{2, 3, 4, 52, 24},
+                                         kasus_balok{1, 1, 1, 6, 1},
+                                         kasus_balok{0, 5, 7, 70, 0},
+                                         kasus_balok{-2, 3, 4, -4, -24},
+                                         kasus_balok{-1, -1, -1, 6, -1},
+                                         // The results wrap modulo 2^32 instead of overflowing.
+                                         kasus_balok{INT32_MAX, 1, 1, -2, INT32_MAX},
+                                         kasus_balok{dua_pangkat_16, dua_pangkat_16, dua_pangkat_16, 0, 0},
+                                         kasus_balok{dua_pangkat_11, dua_pangkat_11, dua_pangkat_11, 6 << 22, 0},
+                                         kasus_balok{INT32_MIN, INT32_MIN, INT32_MIN, 0, 0},
+                                         kasus_balok{INT32_MIN, -1, 1, -2, INT32_MIN},
+                                         kasus_balok{INT32_MAX, INT32_MAX, INT32_MAX, 6, INT32_MAX}));
 
 TEST(Balok, ResultsFollowTheCurrentEdges) {
     balok kotak;

@@ -9,11 +9,13 @@
 
 namespace {
 
-constexpr std::string_view ajakan =
-    "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n";
+constexpr std::string_view ajakan = "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n";
 
-std::string laporan(std::string_view panjang, std::string_view lebar, std::string_view tinggi,
-                    std::string_view luas, std::string_view volume) {
+std::string laporan(std::string_view panjang,
+                    std::string_view lebar,
+                    std::string_view tinggi,
+                    std::string_view luas,
+                    std::string_view volume) {
     std::string teks{ajakan};
     teks.append("Panjang = ").append(panjang).append("\n\n");
     teks.append("Lebar   = ").append(lebar).append("\n\n");
@@ -32,7 +34,8 @@ struct kasus_dialog {
 void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_dialog semua_kasus[] = {
-    {"separate lines", "2\n3\n4\n",
+    {"separate lines",
+     "2\n3\n4\n",
      "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"
      "Panjang = 2\n\nLebar   = 3\n\nTinggi  = 4\n\nLuas    = 52\n\nVolume  = 24\n\n"},
     {"one line", "2 3 4\n", laporan("2", "3", "4", "52", "24")},
@@ -42,8 +45,7 @@ const kasus_dialog semua_kasus[] = {
     {"decimal point", "3.7\n3\n4\n", laporan("3", "0", "0", "0", "0")},
     {"above the range", "2147483648\n3\n4\n", laporan("0", "0", "0", "0", "0")},
     {"below the range", "-2147483649 3 4\n", laporan("0", "0", "0", "0", "0")},
-    {"the limits", "2147483647 -2147483648 1\n",
-     laporan("2147483647", "-2147483648", "1", "-2", "-2147483648")},
+    {"the limits", "2147483647 -2147483648 1\n", laporan("2147483647", "-2147483648", "1", "-2", "-2147483648")},
     {"wrapping", "65536 65536 65536\n", laporan("65536", "65536", "65536", "0", "0")},
     {"empty input", "", laporan("0", "0", "0", "0", "0")},
     {"end after two", "2 3", laporan("2", "3", "0", "12", "0")},
@@ -64,7 +66,9 @@ TEST_P(DialogBalok, BuiltProgramGivesTheExactReport) {
     periksa_program(PROGRAM_HITUNG_BALOK, kasus.masukan, kasus.keluaran);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, DialogBalok, testing::ValuesIn(semua_kasus),
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         DialogBalok,
+                         testing::ValuesIn(semua_kasus),
                          [](const testing::TestParamInfo<kasus_dialog>& parameter) {
                              return nama_uji(parameter.param.nama);
                          });

@@ -40,43 +40,52 @@ TEST_P(BacaBilanganBulat, TakesExactlyTheNumberAndLeavesTheRest) {
 
 using namespace std::string_view_literals;
 
-INSTANTIATE_TEST_SUITE_P(
-    Kasus, BacaBilanganBulat,
-    testing::Values(
-        kasus_bulat{"42", true, 42, ""},
-        kasus_bulat{"2\n3", true, 2, "\n3"},
-        kasus_bulat{" \t\n\v\f\r7x", true, 7, "x"},
-        kasus_bulat{"+5", true, 5, ""},
-        kasus_bulat{"-6 ", true, -6, " "},
-        kasus_bulat{"007", true, 7, ""},
-        kasus_bulat{"-0", true, 0, ""},
-        kasus_bulat{"00000000000000000000000000000012", true, 12, ""},
-        kasus_bulat{"2147483647", true, INT32_MAX, ""},
-        kasus_bulat{"-2147483648", true, INT32_MIN, ""},
-        kasus_bulat{"-0002147483648", true, INT32_MIN, ""},
-        kasus_bulat{"2147483648", false, belum_diisi, ""},
-        kasus_bulat{"-2147483649 z", false, belum_diisi, " z"},
-        kasus_bulat{"3000000000\n", false, belum_diisi, "\n"},
-        kasus_bulat{"99999999999999999999999999999 5", false, belum_diisi, " 5"},
-        // Past the digit that takes the number out of range the rest of the run is
-        // skipped eight bytes at a time; a byte just outside '0' to '9' inside such
-        // a word still ends it.
-        kasus_bulat{"30000000001234:5678", false, belum_diisi, ":5678"},
-        kasus_bulat{"30000000001234/5678", false, belum_diisi, "/5678"},
-        kasus_bulat{"000000001234:5678", true, 1234, ":5678"},
-        kasus_bulat{"1,234", true, 1, ",234"},
-        kasus_bulat{"12.5", true, 12, ".5"},
-        kasus_bulat{"0x1F", true, 0, "x1F"},
-        kasus_bulat{"5x", true, 5, "x"},
-        kasus_bulat{"-", false, belum_diisi, ""},
-        kasus_bulat{"- 5", false, belum_diisi, " 5"},
-        kasus_bulat{"+-5", false, belum_diisi, "-5"},
-        kasus_bulat{"abc", false, belum_diisi, "abc"},
-        kasus_bulat{"", false, belum_diisi, ""},
-        kasus_bulat{" \n\n ", false, belum_diisi, ""},
-        // Only the six listed characters are white space, whatever the locale.
-        kasus_bulat{"\xA0" "5", false, belum_diisi, "\xA0" "5"},
-        kasus_bulat{"\0" "5"sv, false, belum_diisi, "\0" "5"sv}));
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         BacaBilanganBulat,
+                         testing::Values(kasus_bulat{"42", true, 42, ""},
+                                         kasus_bulat{"2\n3", true, 2, "\n3"},
+                                         kasus_bulat{" \t\n\v\f\r7x", true, 7, "x"},
+                                         kasus_bulat{"+5", true, 5, ""},
+                                         kasus_bulat{"-6 ", true, -6, " "},
+                                         kasus_bulat{"007", true, 7, ""},
+                                         kasus_bulat{"-0", true, 0, ""},
+                                         kasus_bulat{"00000000000000000000000000000012", true, 12, ""},
+                                         kasus_bulat{"2147483647", true, INT32_MAX, ""},
+                                         kasus_bulat{"-2147483648", true, INT32_MIN, ""},
+                                         kasus_bulat{"-0002147483648", true, INT32_MIN, ""},
+                                         kasus_bulat{"2147483648", false, belum_diisi, ""},
+                                         kasus_bulat{"-2147483649 z", false, belum_diisi, " z"},
+                                         kasus_bulat{"3000000000\n", false, belum_diisi, "\n"},
+                                         kasus_bulat{"99999999999999999999999999999 5", false, belum_diisi, " 5"},
+                                         // Past the digit that takes the number out of range the rest of the run is
+                                         // skipped eight bytes at a time; a byte just outside '0' to '9' inside such
+                                         // a word still ends it.
+                                         kasus_bulat{"30000000001234:5678", false, belum_diisi, ":5678"},
+                                         kasus_bulat{"30000000001234/5678", false, belum_diisi, "/5678"},
+                                         kasus_bulat{"000000001234:5678", true, 1234, ":5678"},
+                                         kasus_bulat{"1,234", true, 1, ",234"},
+                                         kasus_bulat{"12.5", true, 12, ".5"},
+                                         kasus_bulat{"0x1F", true, 0, "x1F"},
+                                         kasus_bulat{"5x", true, 5, "x"},
+                                         kasus_bulat{"-", false, belum_diisi, ""},
+                                         kasus_bulat{"- 5", false, belum_diisi, " 5"},
+                                         kasus_bulat{"+-5", false, belum_diisi, "-5"},
+                                         kasus_bulat{"abc", false, belum_diisi, "abc"},
+                                         kasus_bulat{"", false, belum_diisi, ""},
+                                         kasus_bulat{" \n\n ", false, belum_diisi, ""},
+                                         // Only the six listed characters are white space, whatever the locale.
+                                         kasus_bulat{"\xA0"
+                                                     "5",
+                                                     false,
+                                                     belum_diisi,
+                                                     "\xA0"
+                                                     "5"},
+                                         kasus_bulat{"\0"
+                                                     "5"sv,
+                                                     false,
+                                                     belum_diisi,
+                                                     "\0"
+                                                     "5"sv}));
 
 TEST(BacaBilanganBulatBerurutan, AFailedInputStaysFailedAndTakesNothing) {
     konsol_memori<64> konsol{"x 5 6", 64};

@@ -35,9 +35,7 @@ unsigned paling_banyak(Ukuran banyak) {
     }
 }
 
-inline std::ptrdiff_t baca_mentah(char* tujuan, std::size_t banyak) {
-    return _read(0, tujuan, paling_banyak(banyak));
-}
+inline std::ptrdiff_t baca_mentah(char* tujuan, std::size_t banyak) { return _read(0, tujuan, paling_banyak(banyak)); }
 
 inline bool tulis_sekali(const char* data, std::size_t banyak, std::size_t& tertulis) {
     const int hasil = _write(1, data, paling_banyak(banyak));
@@ -137,8 +135,8 @@ namespace jeda_rinci {
 
 // Signals that can come from outside while the terminal is in one-key mode:
 // the first seven end the program, the last three stop it.
-inline constexpr int sinyal_ditangkap[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGALRM,
-                                           SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU};
+inline constexpr int sinyal_ditangkap[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU};
 
 [[nodiscard]] inline bool menghentikan(int sinyal) {
     return sinyal == SIGTSTP || sinyal == SIGTTIN || sinyal == SIGTTOU;
@@ -213,7 +211,7 @@ public:
     }
 
 private:
-    struct sigaction semula_[std::size(sinyal_ditangkap)] {};
+    struct sigaction semula_[std::size(sinyal_ditangkap)]{};
     bool dipasang_[std::size(sinyal_ditangkap)]{};
     sigset_t topeng_semula_{};
 };

@@ -39,7 +39,8 @@ TEST_P(BacaNama, TakesTheLineUpToItsEndOrTwentyNineBytes) {
 constexpr std::string_view huruf_29 = "abcdefghijklmnopqrstuvwxyzABC";
 
 INSTANTIATE_TEST_SUITE_P(
-    Kasus, BacaNama,
+    Kasus,
+    BacaNama,
     testing::Values(kasus_nama{"Nama Contoh\n85\n", "Nama Contoh", true, "\n85\n"},
                     kasus_nama{"   di depan\n", "   di depan", true, "\n"},
                     kasus_nama{"\n85\n", "", false, "\n85\n"},

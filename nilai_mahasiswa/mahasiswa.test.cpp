@@ -26,19 +26,28 @@ TEST_P(HitungIndeks, GradesTheStoredSinglePrecisionScore) {
 
 constexpr float tak_hingga = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Kasus, HitungIndeks,
-    testing::Values(kasus_indeks{80.0F, 'A'}, kasus_indeks{100.0F, 'A'}, kasus_indeks{100.5F, 'E'},
-                    kasus_indeks{79.5F, 'B'}, kasus_indeks{65.0F, 'B'}, kasus_indeks{64.5F, 'C'},
-                    kasus_indeks{45.0F, 'C'}, kasus_indeks{44.5F, 'D'}, kasus_indeks{30.0F, 'D'},
-                    kasus_indeks{29.5F, 'E'}, kasus_indeks{0.0F, 'E'}, kasus_indeks{-1.0F, 'E'},
-                    // 79.999999 becomes 80 in single precision; 79.99 stays below it.
-                    kasus_indeks{static_cast<float>(79.999999), 'A'},
-                    kasus_indeks{static_cast<float>(79.99), 'B'},
-                    kasus_indeks{std::nextafter(80.0F, 0.0F), 'B'},
-                    kasus_indeks{std::nextafter(100.0F, 200.0F), 'E'},
-                    kasus_indeks{tak_hingga, 'E'}, kasus_indeks{-tak_hingga, 'E'},
-                    kasus_indeks{std::numeric_limits<float>::quiet_NaN(), 'E'}));
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         HitungIndeks,
+                         testing::Values(kasus_indeks{80.0F, 'A'},
+                                         kasus_indeks{100.0F, 'A'},
+                                         kasus_indeks{100.5F, 'E'},
+                                         kasus_indeks{79.5F, 'B'},
+                                         kasus_indeks{65.0F, 'B'},
+                                         kasus_indeks{64.5F, 'C'},
+                                         kasus_indeks{45.0F, 'C'},
+                                         kasus_indeks{44.5F, 'D'},
+                                         kasus_indeks{30.0F, 'D'},
+                                         kasus_indeks{29.5F, 'E'},
+                                         kasus_indeks{0.0F, 'E'},
+                                         kasus_indeks{-1.0F, 'E'},
+                                         // 79.999999 becomes 80 in single precision; 79.99 stays below it.
+                                         kasus_indeks{static_cast<float>(79.999999), 'A'},
+                                         kasus_indeks{static_cast<float>(79.99), 'B'},
+                                         kasus_indeks{std::nextafter(80.0F, 0.0F), 'B'},
+                                         kasus_indeks{std::nextafter(100.0F, 200.0F), 'E'},
+                                         kasus_indeks{tak_hingga, 'E'},
+                                         kasus_indeks{-tak_hingga, 'E'},
+                                         kasus_indeks{std::numeric_limits<float>::quiet_NaN(), 'E'}));
 
 TEST(Mahasiswa, KeepsTheNameUpToTwentyNineCharacters) {
     const std::string dua_puluh_sembilan(29, 'n');

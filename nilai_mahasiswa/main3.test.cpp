@@ -33,11 +33,11 @@ struct kasus_dialog {
 void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_dialog semua_kasus[] = {
-    {"example", "12345\nNama Contoh\n85.5\n",
+    {"example",
+     "12345\nNama Contoh\n85.5\n",
      "Masukkan NIM : Masukkan Nama : Masukkan Nilai : "
      "NIM  = 12345\n\nNama = Nama Contoh\n\nNilai = 85.5\n\nIndeks = A\n\n"},
-    {"rest of the nim line discarded", "12345 abc\nNama Contoh\n85.5\n",
-     laporan("12345", "Nama Contoh", "85.5", 'A')},
+    {"rest of the nim line discarded", "12345 abc\nNama Contoh\n85.5\n", laporan("12345", "Nama Contoh", "85.5", 'A')},
     {"nim out of range", "2147483648\nNama\n85\n", kosong},
     {"ten digit nim", "3123456789\nNama\n85\n", kosong},
     {"nim of letters", "abc\nNama\n85\n", kosong},
@@ -80,7 +80,9 @@ TEST_P(DialogMahasiswa, BuiltProgramGivesTheExactReport) {
     periksa_program(PROGRAM_NILAI_MAHASISWA, kasus.masukan, kasus.keluaran);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, DialogMahasiswa, testing::ValuesIn(semua_kasus),
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         DialogMahasiswa,
+                         testing::ValuesIn(semua_kasus),
                          [](const testing::TestParamInfo<kasus_dialog>& parameter) {
                              return nama_uji(parameter.param.nama);
                          });

@@ -100,8 +100,7 @@ private:
     static constexpr std::int64_t batas_eksponen_teks = 100'000;
 
     static std::int64_t jenuh_dari(std::uint64_t banyak) {
-        return banyak < static_cast<std::uint64_t>(batas_eksponen) ? static_cast<std::int64_t>(banyak)
-                                                                   : batas_eksponen;
+        return banyak < static_cast<std::uint64_t>(batas_eksponen) ? static_cast<std::int64_t>(banyak) : batas_eksponen;
     }
     static std::int64_t jenuh(std::int64_t nilai) {
         if (nilai > batas_eksponen) {
@@ -233,7 +232,7 @@ inline void baca_nilai(konsol::masukan& masuk, float& jawaban) {
 // with the locale's decimal separator.
 inline void tulis_nilai(konsol::keluaran& keluar, float nilai) {
     char teks[32];
-    const auto hasil = std::to_chars(teks, teks + sizeof teks, static_cast<double>(nilai),
-                                     std::chars_format::general, 6);
+    const auto hasil =
+        std::to_chars(teks, teks + sizeof teks, static_cast<double>(nilai), std::chars_format::general, 6);
     keluar.tulis(std::string_view(teks, static_cast<std::size_t>(hasil.ptr - teks)));
 }

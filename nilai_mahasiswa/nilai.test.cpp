@@ -54,7 +54,8 @@ TEST_P(BacaNilai, CollectsTheNumberShapeAndRoundsThroughDouble) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kasus, BacaNilai,
+    Kasus,
+    BacaNilai,
     testing::Values(kasus_nilai{"85.5\n", true, 85.5F, "\n"},
                     kasus_nilai{" \t\r\n\v\f42", true, 42.0F, ""},
                     kasus_nilai{"85,5", true, 85.0F, ",5"},
@@ -195,16 +196,44 @@ void periksa_sama_dengan_strtod(const std::string& teks, std::size_t potongan = 
 
 TEST(BacaBilanganGanda, AgreesWithStrtodOnTrickyTexts) {
     const std::string nol_panjang(1000, '0');
-    std::vector<std::string> semua = {
-        "0", "-0", "1", "0.1", "123.456e-7", "1e308", "1.7976931348623157e308", "1.7976931348623158e308",
-        "1.797693134862315807e308", "1.8e308", "2.2250738585072014e-308", "2.2250738585072011e-308",
-        "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "1e-310",
-        "1e-320", "1e-400", "9007199254740993", "9007199254740993.000000000000000000001",
-        nol_panjang + "1", "0." + nol_panjang + "1e1000", "1" + nol_panjang + "e-1000",
-        "1." + nol_panjang + "1", "1e" + nol_panjang + "1", "1e-" + nol_panjang + "1"};
+    std::vector<std::string> semua = {"0",
+                                      "-0",
+                                      "1",
+                                      "0.1",
+                                      "123.456e-7",
+                                      "1e308",
+                                      "1.7976931348623157e308",
+                                      "1.7976931348623158e308",
+                                      "1.797693134862315807e308",
+                                      "1.8e308",
+                                      "2.2250738585072014e-308",
+                                      "2.2250738585072011e-308",
+                                      "4.9406564584124654e-324",
+                                      "2.4703282292062327e-324",
+                                      "2.4703282292062328e-324",
+                                      "1e-310",
+                                      "1e-320",
+                                      "1e-400",
+                                      "9007199254740993",
+                                      "9007199254740993.000000000000000000001",
+                                      nol_panjang + "1",
+                                      "0." + nol_panjang + "1e1000",
+                                      "1" + nol_panjang + "e-1000",
+                                      "1." + nol_panjang + "1",
+                                      "1e" + nol_panjang + "1",
+                                      "1e-" + nol_panjang + "1"};
     // Halfway points: exact ties, then ties broken by a digit too far out to be kept.
-    for (const double nilai : {1.0, 0.1, 3.0, 1e22, 1e300, DBL_MAX / 2, DBL_MIN, DBL_MIN * 3,
-                               std::nextafter(0.0, 1.0), 5e-324 * 12345, DBL_MIN / 3}) {
+    for (const double nilai : {1.0,
+                               0.1,
+                               3.0,
+                               1e22,
+                               1e300,
+                               DBL_MAX / 2,
+                               DBL_MIN,
+                               DBL_MIN * 3,
+                               std::nextafter(0.0, 1.0),
+                               5e-324 * 12345,
+                               DBL_MIN / 3}) {
         const std::string tengah = titik_tengah(nilai);
         semua.push_back(tengah);
         semua.push_back(tengah + nol_panjang + "1");
@@ -309,8 +338,7 @@ TEST(TulisNilai, MatchesPrintfGForEveryKindOfFiniteValue) {
         konsol::keluaran& keluar = konsol.keluar;
         tulis_nilai(keluar, nilai);
         keluar.siram();
-        ASSERT_EQ(konsol.tujuan.isi(),
-                  std::string_view(harapan, static_cast<std::size_t>(panjang)));
+        ASSERT_EQ(konsol.tujuan.isi(), std::string_view(harapan, static_cast<std::size_t>(panjang)));
     }
 }
 

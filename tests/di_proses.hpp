@@ -72,7 +72,8 @@ private:
 // written goes to `tujuan`, of at most `kapasitas` bytes.
 template <std::size_t kapasitas>
 struct konsol_memori {
-    explicit konsol_memori(std::string_view masukan, std::size_t potongan = 4096,
+    explicit konsol_memori(std::string_view masukan,
+                           std::size_t potongan = 4096,
                            sumber_memori::akhir cara_akhir = sumber_memori::akhir::habis)
         : sumber{masukan, potongan, cara_akhir} {}
 
@@ -101,7 +102,9 @@ inline constexpr std::size_t kapasitas_di_proses = 4096;
 
 // Output of a whole dialogue run on `masukan`, handed out `potongan` bytes at a time.
 template <class Dialog>
-std::string jalankan_di_proses(Dialog dialog, std::string_view masukan, std::size_t potongan,
+std::string jalankan_di_proses(Dialog dialog,
+                               std::string_view masukan,
+                               std::size_t potongan,
                                sumber_memori::akhir cara_akhir = sumber_memori::akhir::habis) {
     konsol_memori<kapasitas_di_proses> konsol{masukan, potongan, cara_akhir};
     dialog(konsol.masuk, konsol.keluar);

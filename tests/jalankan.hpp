@@ -34,7 +34,7 @@ enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa
 struct hasil_program {
     std::string keluaran;
     std::string galat;
-    int status = -1;           // exit status when the program exited normally
+    int status = -1;             // exit status when the program exited normally
     bool keluar_normal = false;  // false when it was killed or timed out
     bool flag_tetap = true;      // a non-blocking stream's flags as they were before the run
 };
@@ -53,8 +53,13 @@ inline std::string berkas_sementara() {
 
 inline HANDLE buka(const std::string& nama, bool tulis) {
     SECURITY_ATTRIBUTES warisan{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileA(nama.c_str(), tulis ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       &warisan, tulis ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(nama.c_str(),
+                       tulis ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &warisan,
+                       tulis ? CREATE_ALWAYS : OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 inline std::string isi_berkas(const std::string& nama) {
@@ -94,7 +99,8 @@ inline std::string jalur_windows(const char* program) {
 
 // Standard output and standard error go to files, so a pipe for standard
 // input can be filled while the program runs without either side blocking.
-inline hasil_program jalankan_program(const char* program, std::string_view masukan,
+inline hasil_program jalankan_program(const char* program,
+                                      std::string_view masukan,
                                       cara_masukan cara_masuk = cara_masukan::pipa,
                                       cara_keluaran cara_keluar = cara_keluaran::pipa) {
     using namespace jalankan_rinci;
@@ -221,7 +227,8 @@ inline long milidetik_sejak(const timespec& mulai) {
 
 }  // namespace jalankan_rinci
 
-inline hasil_program jalankan_program(const char* program, std::string_view masukan,
+inline hasil_program jalankan_program(const char* program,
+                                      std::string_view masukan,
                                       cara_masukan cara_masuk = cara_masukan::pipa,
                                       cara_keluaran cara_keluar = cara_keluaran::pipa) {
     using namespace jalankan_rinci;
@@ -334,8 +341,8 @@ inline hasil_program jalankan_program(const char* program, std::string_view masu
             break;
         }
         if (boleh_kirim && tunggu[0].revents != 0) {
-            const std::size_t banyak = masuk_lambat ? std::min(sepotong, masukan.size() - terkirim)
-                                                    : masukan.size() - terkirim;
+            const std::size_t banyak =
+                masuk_lambat ? std::min(sepotong, masukan.size() - terkirim) : masukan.size() - terkirim;
             const ssize_t n = ::write(tulis_ke, masukan.data() + terkirim, banyak);
             if (n > 0) {
                 terkirim += static_cast<std::size_t>(n);

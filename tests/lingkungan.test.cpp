@@ -41,8 +41,7 @@ const kasus_keluaran semua_keluaran[] = {
 
 const char* const semua_program[] = {PROGRAM_HITUNG_BALOK, PROGRAM_NILAI_MAHASISWA};
 
-class Lingkungan
-    : public testing::TestWithParam<std::tuple<const char*, kasus_masukan, kasus_keluaran>> {};
+class Lingkungan : public testing::TestWithParam<std::tuple<const char*, kasus_masukan, kasus_keluaran>> {};
 
 TEST_P(Lingkungan, EndsWithStatusZeroAndNothingOnStandardError) {
     const auto& [program, masukan, keluaran] = GetParam();
@@ -56,8 +55,10 @@ TEST_P(Lingkungan, EndsWithStatusZeroAndNothingOnStandardError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, Lingkungan,
-                         testing::Combine(testing::ValuesIn(semua_program), testing::ValuesIn(semua_masukan),
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         Lingkungan,
+                         testing::Combine(testing::ValuesIn(semua_program),
+                                          testing::ValuesIn(semua_masukan),
                                           testing::ValuesIn(semua_keluaran)),
                          [](const auto& parameter) {
                              const std::string program = std::get<0>(parameter.param);
@@ -82,10 +83,14 @@ void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
 void PrintTo(const kasus_tanpa_blok& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_dialog semua_dialog[] = {
-    {"hitung_balok", PROGRAM_HITUNG_BALOK, "2\n3\n4\n",
+    {"hitung_balok",
+     PROGRAM_HITUNG_BALOK,
+     "2\n3\n4\n",
      "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"
      "Panjang = 2\n\nLebar   = 3\n\nTinggi  = 4\n\nLuas    = 52\n\nVolume  = 24\n\n"},
-    {"nilai_mahasiswa", PROGRAM_NILAI_MAHASISWA, "12345\nNama Contoh\n85.5\n",
+    {"nilai_mahasiswa",
+     PROGRAM_NILAI_MAHASISWA,
+     "12345\nNama Contoh\n85.5\n",
      "Masukkan NIM : Masukkan Nama : Masukkan Nilai : "
      "NIM  = 12345\n\nNama = Nama Contoh\n\nNilai = 85.5\n\nIndeks = A\n\n"},
 };
@@ -109,7 +114,8 @@ TEST_P(TanpaBlok, WaitsForTheStreamAndGivesTheExactReport) {
     EXPECT_TRUE(hasil.flag_tetap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, TanpaBlok,
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         TanpaBlok,
                          testing::Combine(testing::ValuesIn(semua_dialog), testing::ValuesIn(semua_tanpa_blok)),
                          [](const auto& parameter) {
                              return std::string(std::get<0>(parameter.param).nama) + "_" +

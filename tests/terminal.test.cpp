@@ -194,8 +194,8 @@ private:
     // The shell's part: a session of its own on the pty, the program in its
     // own process group in the foreground, and every change of the program's
     // state reported to the test, which cannot wait for a grandchild itself.
-    [[noreturn]] void jalankan_sesi(const char* program, pilihan_terminal pilihan, int galat, int laporan,
-                                    int keluar) const {
+    [[noreturn]] void jalankan_sesi(
+        const char* program, pilihan_terminal pilihan, int galat, int laporan, int keluar) const {
         ::setsid();
         ::ioctl(anak_, TIOCSCTTY, 0);
         const pid_t anak = ::fork();
@@ -256,8 +256,8 @@ private:
 };
 
 bool pengaturan_sama(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 struct tanya_jawab {
@@ -357,7 +357,8 @@ TEST_P(Terminal, PromptsBeforeEachAnswerThenWaitsForOneKey) {
     EXPECT_EQ(terminal.galat(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, Terminal,
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         Terminal,
                          testing::Combine(testing::ValuesIn(semua_program), testing::ValuesIn(semua_tombol)),
                          [](const auto& parameter) {
                              return nama_program(std::get<0>(parameter.param)) + "_" +
@@ -394,10 +395,13 @@ TEST_P(SinyalSaatJeda, EndsByTheSignalWithTheTerminalGivenBack) {
     EXPECT_EQ(terminal.galat(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, SinyalSaatJeda,
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         SinyalSaatJeda,
                          testing::Combine(testing::ValuesIn(semua_program),
-                                          testing::Values(kasus_sinyal{"hup", SIGHUP}, kasus_sinyal{"int", SIGINT},
-                                                          kasus_sinyal{"quit", SIGQUIT}, kasus_sinyal{"term", SIGTERM},
+                                          testing::Values(kasus_sinyal{"hup", SIGHUP},
+                                                          kasus_sinyal{"int", SIGINT},
+                                                          kasus_sinyal{"quit", SIGQUIT},
+                                                          kasus_sinyal{"term", SIGTERM},
                                                           kasus_sinyal{"alrm", SIGALRM},
                                                           kasus_sinyal{"usr1", SIGUSR1},
                                                           kasus_sinyal{"usr2", SIGUSR2})),
@@ -426,8 +430,8 @@ TEST_P(BerhentiSaatJeda, GivesTheTerminalBackAndStartsThePauseAgain) {
     ASSERT_TRUE(lanjut.has_value());
     EXPECT_TRUE(WIFCONTINUED(*lanjut));
     ASSERT_TRUE(terminal.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
-    EXPECT_EQ(terminal.layar(), std::string(kasus.layar) + std::string(ajakan_jeda) + "\r\n" +
-                                    std::string(ajakan_jeda));
+    EXPECT_EQ(terminal.layar(),
+              std::string(kasus.layar) + std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda));
     ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
     EXPECT_TRUE(terminal.masih_menunggu());
 
@@ -437,9 +441,11 @@ TEST_P(BerhentiSaatJeda, GivesTheTerminalBackAndStartsThePauseAgain) {
     EXPECT_EQ(terminal.galat(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, BerhentiSaatJeda,
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         BerhentiSaatJeda,
                          testing::Combine(testing::ValuesIn(semua_program),
-                                          testing::Values(kasus_sinyal{"tstp", SIGTSTP}, kasus_sinyal{"ttin", SIGTTIN},
+                                          testing::Values(kasus_sinyal{"tstp", SIGTSTP},
+                                                          kasus_sinyal{"ttin", SIGTTIN},
                                                           kasus_sinyal{"ttou", SIGTTOU})),
                          nama_uji_sinyal);
 
@@ -493,7 +499,8 @@ TEST_P(TerminalLain, WithOutputToAPipeThePauseStillWaitsAtTheTerminal) {
     EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, TerminalLain, testing::ValuesIn(semua_program),
-                         [](const auto& parameter) { return nama_program(parameter.param); });
+INSTANTIATE_TEST_SUITE_P(Kasus, TerminalLain, testing::ValuesIn(semua_program), [](const auto& parameter) {
+    return nama_program(parameter.param);
+});
 
 }  // namespace
