@@ -271,9 +271,10 @@ private:
 // The shells here have no PAUSE command, so this stands in for it: on a
 // terminal it waits for one key, unbuffered and unechoed; fed from a pipe or
 // a file there is nobody to wait for. However the wait ends, the terminal is
-// given back as it was found. A signal that came instead of the key then
-// does what it would have done: it ends the program, or stops it, and on
-// continuing the pause starts again on a fresh line.
+// given back as it was found and the line is ended. A signal that came
+// instead of the key then does what it would have done: it stops the
+// program, and on continuing the pause starts again on a fresh line; or it
+// ends the program, which its caller then sees.
 inline void jeda() {
     if (::isatty(STDIN_FILENO) == 0) {
         return;
@@ -284,20 +285,21 @@ inline void jeda() {
     }
     constexpr char ajakan[] = "\nTekan sembarang tombol untuk melanjutkan . . . ";
     tulis_semua(ajakan + 1, sizeof ajakan - 2);
-    for (;;) {
-        const int sinyal = jeda_rinci::tunggu_satu_tombol(semula);
-        if (sinyal == 0) {
-            break;
-        }
+    int sinyal = jeda_rinci::tunggu_satu_tombol(semula);
+    while (jeda_rinci::menghentikan(sinyal)) {
         static_cast<void>(std::raise(sinyal));
-        // Continued in the background, or never stopped at all (the signal
-        // was ignored, or nobody could continue the program): nobody waits.
-        if (!jeda_rinci::menghentikan(sinyal) || !jeda_rinci::di_latar_depan()) {
+        // Continued in the background: nobody waits at the terminal.
+        if (!jeda_rinci::di_latar_depan()) {
+            sinyal = 0;
             break;
         }
         tulis_semua(ajakan, sizeof ajakan - 1);
+        sinyal = jeda_rinci::tunggu_satu_tombol(semula);
     }
     tulis_semua("\n", 1);
+    if (sinyal != 0) {
+        static_cast<void>(std::raise(sinyal));
+    }
 }
 
 #endif

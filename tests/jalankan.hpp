@@ -359,6 +359,9 @@ inline hasil_program jalankan_program(const char* program,
             tampung(galat[0], hasil.galat);
         }
     }
+    if (diamati >= 0) {
+        hasil.flag_tetap = ::fcntl(diamati, F_GETFL) == flag_semula;
+    }
     for (const int fd : {tulis_ke, keluar[0], galat[0], diamati}) {
         if (fd >= 0) {
             ::close(fd);

@@ -378,8 +378,8 @@ std::string nama_uji_sinyal(const testing::TestParamInfo<std::tuple<kasus_progra
 
 class SinyalSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, kasus_sinyal>> {};
 
-// Killed at the pause, the program still gives the terminal back, and its
-// caller sees it end by that signal, not as if it had finished.
+// Killed at the pause, the program still gives the terminal back and ends the
+// line, and its caller sees it end by that signal, not as if it had finished.
 TEST_P(SinyalSaatJeda, EndsByTheSignalWithTheTerminalGivenBack) {
     const auto& [kasus, sinyal] = GetParam();
     terminal_semu terminal{kasus.program, {}};
@@ -392,6 +392,8 @@ TEST_P(SinyalSaatJeda, EndsByTheSignalWithTheTerminalGivenBack) {
     EXPECT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(WTERMSIG(*status), sinyal.sinyal);
     EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula()));
+    // The pause's line is ended, so whatever the caller writes next starts afresh.
+    EXPECT_TRUE(terminal.tunggu_layar(std::string(ajakan_jeda) + "\r\n"));
     EXPECT_EQ(terminal.galat(), "");
 }
 
