@@ -4,17 +4,8 @@
 #pragma once
 
 #include "konsol/bilangan_bulat.hpp"
+#include "konsol/jeda.hpp"
 #include "konsol/karakter.hpp"
 #include "konsol/keluaran.hpp"
 #include "konsol/masukan.hpp"
 #include "konsol/platform.hpp"
-
-namespace konsol {
-
-// The last thing a run does. Everything written so far goes out first.
-inline void jeda(keluaran& keluar) {
-    keluar.siram();
-    platform::jeda();
-}
-
-}  // namespace konsol
