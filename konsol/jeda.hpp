@@ -116,12 +116,12 @@ private:
     sigset_t topeng_semula_{};
 };
 
-// A background process must not take the terminal. Where the terminal has no
-// foreground process group of ours to compare (it is not the controlling
-// terminal), the pause waits as it always has.
-[[nodiscard]] inline bool di_latar_depan() {
-    const pid_t depan = ::tcgetpgrp(STDIN_FILENO);
-    return depan < 0 || depan == ::getpgrp();
+// A background process must not take the terminal. Only the program's own
+// controlling terminal can have it in the background: any other terminal
+// (another session's, or a pseudo-terminal's master) it waits on as ever.
+[[nodiscard]] inline bool di_latar_belakang() {
+    const pid_t sesi = ::tcgetsid(STDIN_FILENO);
+    return sesi >= 0 && sesi == ::getsid(0) && ::tcgetpgrp(STDIN_FILENO) != ::getpgrp();
 }
 
 // Without ISIG, Ctrl-C is a key like any other and cannot leave the terminal
@@ -141,7 +141,7 @@ private:
 // otherwise the signal that came instead. A background process gets SIGTTIN,
 // as a read from the terminal would.
 [[nodiscard]] inline int tunggu_satu_tombol(const termios& semula) {
-    if (!di_latar_depan()) {
+    if (di_latar_belakang()) {
         return SIGTTIN;
     }
     const penangkap_sinyal penangkap;
@@ -189,7 +189,7 @@ inline void jeda() {
     while (jeda_rinci::menghentikan(sinyal)) {
         static_cast<void>(std::raise(sinyal));
         // Continued in the background: nobody waits at the terminal.
-        if (!jeda_rinci::di_latar_depan()) {
+        if (jeda_rinci::di_latar_belakang()) {
             sinyal = 0;
             break;
         }

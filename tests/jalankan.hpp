@@ -28,7 +28,9 @@
 
 // A non-blocking pipe (made so by whoever started the program) whose answers
 // arrive late and in pieces; a non-blocking pipe full when the program starts.
-enum class cara_masukan { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat };
+// A read error once the given bytes are read: a pseudo-terminal's master,
+// whose other side has closed.
+enum class cara_masukan { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat, galat_sesudah_data };
 enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa_blok_penuh };
 
 struct hasil_program {
@@ -219,6 +221,19 @@ inline std::size_t penuhi(int fd) {
     return jumlah;
 }
 
+// The master of a new pseudo-terminal with `data` waiting in it, and its
+// other side closed, so that every read after the data fails with EIO.
+inline int terminal_yang_gagal(std::string_view data) {
+    const int induk = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (induk < 0 || ::grantpt(induk) != 0 || ::unlockpt(induk) != 0) {
+        return -1;
+    }
+    const int anak = ::open(::ptsname(induk), O_RDWR | O_NOCTTY);
+    static_cast<void>(::write(anak, data.data(), data.size()));
+    ::close(anak);
+    return induk;
+}
+
 inline long milidetik_sejak(const timespec& mulai) {
     timespec kini{};
     ::clock_gettime(CLOCK_MONOTONIC, &kini);
@@ -244,6 +259,8 @@ inline hasil_program jalankan_program(const char* program,
         masuk[0] = berkas_masukan(masukan);
     } else if (cara_masuk == cara_masukan::dev_null) {
         masuk[0] = ::open("/dev/null", O_RDONLY);
+    } else if (cara_masuk == cara_masukan::galat_sesudah_data) {
+        masuk[0] = terminal_yang_gagal(masukan);
     }
     int keluar[2] = {-1, -1};
     int galat[2] = {-1, -1};

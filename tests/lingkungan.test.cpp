@@ -114,6 +114,18 @@ TEST_P(TanpaBlok, WaitsForTheStreamAndGivesTheExactReport) {
     EXPECT_TRUE(hasil.flag_tetap);
 }
 
+// A read that fails after the first answer ends the input there: the later
+// answers fail, nothing is read twice, and the report is written in full.
+TEST(GalatBaca, AfterTheFirstAnswerTheLaterAnswersFail) {
+    const hasil_program hasil = jalankan_program(PROGRAM_HITUNG_BALOK, "2\n", cara_masukan::galat_sesudah_data);
+    EXPECT_EQ(hasil.keluaran.substr(0, hasil.keluaran.find("Tekan")),
+              "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"
+              "Panjang = 2\n\nLebar   = 0\n\nTinggi  = 0\n\nLuas    = 0\n\nVolume  = 0\n\n");
+    EXPECT_EQ(hasil.galat, "");
+    EXPECT_TRUE(hasil.keluar_normal);
+    EXPECT_EQ(hasil.status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kasus,
                          TanpaBlok,
                          testing::Combine(testing::ValuesIn(semua_dialog), testing::ValuesIn(semua_tanpa_blok)),
