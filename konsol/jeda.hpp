@@ -68,14 +68,15 @@ public:
         sigemptyset(&ditangkap);
         for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
             static_cast<void>(::sigaction(sinyal_ditangkap[i], nullptr, &semula_[i]));
-            dipasang_[i] = semula_[i].sa_handler != SIG_IGN;
-            if (dipasang_[i]) {
+            if (akan_ditangkap(i)) {
                 sigaddset(&ditangkap, sinyal_ditangkap[i]);
             }
         }
+        // Blocked before the handler is in place, so no signal can be noted
+        // outside the wait that is meant to see it.
         static_cast<void>(::sigprocmask(SIG_BLOCK, &ditangkap, &topeng_semula_));
         for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
-            if (dipasang_[i]) {
+            if (akan_ditangkap(i)) {
                 static_cast<void>(::sigaction(sinyal_ditangkap[i], &catat, nullptr));
             }
         }
@@ -83,7 +84,7 @@ public:
 
     ~penangkap_sinyal() {
         for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
-            if (dipasang_[i]) {
+            if (akan_ditangkap(i)) {
                 static_cast<void>(::sigaction(sinyal_ditangkap[i], &semula_[i], nullptr));
             }
         }
@@ -111,8 +112,10 @@ public:
     }
 
 private:
+    // What was ignored when the program started stays ignored.
+    [[nodiscard]] bool akan_ditangkap(std::size_t i) const { return semula_[i].sa_handler != SIG_IGN; }
+
     struct sigaction semula_[std::size(sinyal_ditangkap)]{};
-    bool dipasang_[std::size(sinyal_ditangkap)]{};
     sigset_t topeng_semula_{};
 };
 
