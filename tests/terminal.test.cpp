@@ -30,17 +30,28 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view ajakan_jeda = "Tekan sembarang tombol untuk melanjutkan . . . ";
 
+// How a shell with job control treats the terminal when its job stops: it
+// takes the terminal back and puts its own line settings on it (bash, zsh),
+// or takes it back and leaves the settings as the job left them (dash).
+enum class cangkang { pasang_pengaturan, biarkan_pengaturan };
+
 struct pilihan_terminal {
     bool min_nol = false;        // the terminal was left with `stty min 0`
     bool tanpa_blok = false;     // standard input's open file is O_NONBLOCK
     bool keluaran_pipa = false;  // standard output is a pipe, as under `| tee`
-    bool abaikan_hup = false;    // started with SIGHUP ignored, as under `nohup`
+    int abaikan = 0;  // a signal ignored at the start: HUP under `nohup`, INT and QUIT for `prog &` in a script
+    // The program leads a session of its own, as when a terminal starts it
+    // itself: its process group is orphaned, and the kernel discards the
+    // stop signals it would have stopped it.
+    bool yatim = false;
+    cangkang cara_cangkang = cangkang::pasang_pengaturan;
 };
 
-// Reads `fd` until what it gave ends with `akhiran`; false after a timeout.
-bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran) {
+// Reads `fd` until what it gave ends with `akhiran` (or, with `sampai_habis`,
+// until its end); false after a timeout.
+bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran, bool sampai_habis = false) {
     const auto batas = std::chrono::steady_clock::now() + 10s;
-    while (!std::string_view(terbaca).ends_with(akhiran)) {
+    while (sampai_habis || !std::string_view(terbaca).ends_with(akhiran)) {
         if (std::chrono::steady_clock::now() > batas) {
             return false;
         }
@@ -49,13 +60,21 @@ bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran) {
             char buf[256];
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n <= 0) {
-                return false;
+                return sampai_habis && n == 0;
             }
             terbaca.append(buf, static_cast<std::size_t>(n));
         }
     }
     return true;
 }
+
+// A change of the program's state as the stand-in shell saw it: the
+// waitpid status, and the terminal's settings at that moment, before the
+// shell put anything of its own on it.
+struct laporan_status {
+    int status;
+    termios pengaturan;
+};
 
 class terminal_semu {
 public:
@@ -74,11 +93,17 @@ public:
         }
         static_cast<void>(::tcgetattr(anak_, &semula_));
         flag_semula_ = ::fcntl(anak_, F_GETFL);
+        // Line settings of the shell's own that differ from the program's,
+        // so a test can tell who set the terminal last.
+        pengaturan_cangkang_ = semula_;
+        pengaturan_cangkang_.c_lflag ^= static_cast<tcflag_t>(ECHOCTL);
         int galat[2];
         int laporan[2];
+        int perintah[2];
         int keluar[2] = {-1, -1};
         static_cast<void>(::pipe(galat));
         static_cast<void>(::pipe(laporan));
+        static_cast<void>(::pipe(perintah));
         if (pilihan.keluaran_pipa) {
             static_cast<void>(::pipe(keluar));
         }
@@ -86,21 +111,23 @@ public:
         if (sesi_ == 0) {
             ::close(galat[0]);
             ::close(laporan[0]);
+            ::close(perintah[1]);
             if (keluar[0] >= 0) {
                 ::close(keluar[0]);
             }
-            jalankan_sesi(program, pilihan, galat[1], laporan[1], keluar[1]);
+            jalankan_cangkang(program, pilihan, {galat[1], laporan[1], perintah[0], keluar[1]});
         }
-        ::close(galat[1]);
-        ::close(laporan[1]);
-        if (keluar[1] >= 0) {
-            ::close(keluar[1]);
+        for (const int fd : {galat[1], laporan[1], perintah[0], keluar[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
         galat_ = galat[0];
         laporan_ = laporan[0];
+        perintah_ = perintah[1];
         keluaran_ = keluar[0];
         if (const auto pid = baca_laporan()) {
-            pid_ = *pid;
+            pid_ = pid->status;
         }
     }
 
@@ -114,7 +141,7 @@ public:
         if (sesi_ > 0) {
             ::waitpid(sesi_, nullptr, 0);
         }
-        for (const int fd : {induk_, anak_, galat_, laporan_, keluaran_}) {
+        for (const int fd : {induk_, anak_, galat_, laporan_, perintah_, keluaran_}) {
             if (fd >= 0) {
                 ::close(fd);
             }
@@ -124,17 +151,31 @@ public:
     bool tunggu_layar(std::string_view akhiran) { return baca_sampai(induk_, layar_, akhiran); }
     bool tunggu_keluaran(std::string_view akhiran) { return baca_sampai(keluaran_, keluaran_teks_, akhiran); }
 
+    // The screen with whatever has still come within a moment.
+    const std::string& layar_sekarang() {
+        static_cast<void>(tunggu_layar_selama(300ms));
+        return layar_;
+    }
+
     void ketik(std::string_view teks) const { static_cast<void>(::write(induk_, teks.data(), teks.size())); }
     void kirim(int sinyal) const { ::kill(pid_, sinyal); }
+
+    // The shell's `fg` and `bg` for the stopped program.
+    void fg() const { static_cast<void>(::write(perintah_, "f", 1)); }
+    void bg() const { static_cast<void>(::write(perintah_, "b", 1)); }
 
     // The program's next change of state (stopped, continued, exited or
     // killed) as waitpid reports it; nothing after a timeout.
     std::optional<int> tunggu_status() {
-        auto status = baca_laporan();
-        if (status && (WIFEXITED(*status) || WIFSIGNALED(*status))) {
+        const auto laporan = baca_laporan();
+        if (!laporan) {
+            return std::nullopt;
+        }
+        pengaturan_terlapor_ = laporan->pengaturan;
+        if (WIFEXITED(laporan->status) || WIFSIGNALED(laporan->status)) {
             selesai_ = true;
         }
-        return status;
+        return laporan->status;
     }
 
     // The exit status, or -1 when it did not exit normally within the time.
@@ -163,6 +204,17 @@ public:
         return true;
     }
 
+    // A line typed while the shell holds the terminal, as the shell reads it.
+    [[nodiscard]] std::string baris_untuk_cangkang() const {
+        pollfd p{anak_, POLLIN, 0};
+        char buf[256];
+        if (::poll(&p, 1, 2000) <= 0) {
+            return "";
+        }
+        const ssize_t n = ::read(anak_, buf, sizeof buf);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+    }
+
     [[nodiscard]] termios pengaturan() const {
         termios kini{};
         static_cast<void>(::tcgetattr(anak_, &kini));
@@ -170,6 +222,9 @@ public:
     }
 
     [[nodiscard]] const termios& pengaturan_semula() const { return semula_; }
+    [[nodiscard]] const termios& pengaturan_cangkang() const { return pengaturan_cangkang_; }
+    // The settings the program had left when its last change of state came.
+    [[nodiscard]] const termios& pengaturan_terlapor() const { return pengaturan_terlapor_; }
     [[nodiscard]] bool flag_tetap() const { return ::fcntl(anak_, F_GETFL) == flag_semula_; }
     [[nodiscard]] const std::string& layar() const { return layar_; }
     [[nodiscard]] const std::string& keluaran() const { return keluaran_teks_; }
@@ -180,76 +235,154 @@ public:
         return sisa;
     }
 
+    // Standard error up to its end, or what came of it within the time when
+    // the program is still there.
     [[nodiscard]] std::string galat() const {
         std::string teks;
-        char buf[256];
-        ssize_t n = 0;
-        while ((n = ::read(galat_, buf, sizeof buf)) > 0) {
-            teks.append(buf, static_cast<std::size_t>(n));
+        if (!baca_sampai(galat_, teks, std::string_view{}, true)) {
+            teks += "(still open)";
         }
         return teks;
     }
 
 private:
-    // The shell's part: a session of its own on the pty, the program in its
-    // own process group in the foreground, and every change of the program's
-    // state reported to the test, which cannot wait for a grandchild itself.
-    [[noreturn]] void jalankan_sesi(
-        const char* program, pilihan_terminal pilihan, int galat, int laporan, int keluar) const {
-        ::setsid();
-        ::ioctl(anak_, TIOCSCTTY, 0);
+    struct saluran {
+        int galat;
+        int laporan;
+        int perintah;
+        int keluar;
+    };
+
+    bool tunggu_layar_selama(std::chrono::milliseconds lama) {
+        const auto batas = std::chrono::steady_clock::now() + lama;
+        while (std::chrono::steady_clock::now() < batas) {
+            pollfd p{induk_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                char buf[256];
+                const ssize_t n = ::read(induk_, buf, sizeof buf);
+                if (n <= 0) {
+                    return false;
+                }
+                layar_.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        return true;
+    }
+
+    // The stand-in shell: a session of its own on the pty, the program in its
+    // own process group in the foreground, `fg` and `bg` on command, and
+    // every change of the program's state reported to the test, which cannot
+    // wait for a grandchild itself. When the program stops, the shell takes
+    // the terminal back, as shells with job control do. For an orphaned
+    // program it only reports: the program leads the session itself.
+    [[noreturn]] void jalankan_cangkang(const char* program, pilihan_terminal pilihan, saluran ke) const {
+        if (!pilihan.yatim) {
+            ::setsid();
+            ::ioctl(anak_, TIOCSCTTY, 0);
+            // Taking the terminal back from the background is the shell's right.
+            static_cast<void>(std::signal(SIGTTOU, SIG_IGN));
+        }
         const pid_t anak = ::fork();
         if (anak == 0) {
-            ::setpgid(0, 0);
-            static_cast<void>(std::signal(SIGTTOU, SIG_IGN));
-            ::tcsetpgrp(anak_, ::getpid());
+            if (pilihan.yatim) {
+                ::setsid();
+                ::ioctl(anak_, TIOCSCTTY, 0);
+            } else {
+                ::setpgid(0, 0);
+                ::tcsetpgrp(anak_, ::getpid());
+            }
             static_cast<void>(std::signal(SIGTTOU, SIG_DFL));
-            static_cast<void>(std::signal(SIGHUP, pilihan.abaikan_hup ? SIG_IGN : SIG_DFL));
+            if (pilihan.abaikan != 0) {
+                static_cast<void>(std::signal(pilihan.abaikan, SIG_IGN));
+            }
             const rlimit tanpa_core{0, 0};
             ::setrlimit(RLIMIT_CORE, &tanpa_core);
             ::dup2(anak_, STDIN_FILENO);
-            ::dup2(keluar >= 0 ? keluar : anak_, STDOUT_FILENO);
-            ::dup2(galat, STDERR_FILENO);
+            ::dup2(ke.keluar >= 0 ? ke.keluar : anak_, STDOUT_FILENO);
+            ::dup2(ke.galat, STDERR_FILENO);
             ::closefrom(STDERR_FILENO + 1);
             ::execl(program, program, static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::setpgid(anak, anak);
-        int status = anak;
-        static_cast<void>(::write(laporan, &status, sizeof status));
+        if (!pilihan.yatim) {
+            ::setpgid(anak, anak);
+        }
+        laporkan(ke.laporan, anak);
         for (;;) {
-            if (::waitpid(anak, &status, WUNTRACED | WCONTINUED) < 0) {
-                if (errno == EINTR) {
-                    continue;
+            int status = 0;
+            const pid_t hasil = ::waitpid(anak, &status, WNOHANG | WUNTRACED | WCONTINUED);
+            if (hasil < 0 && errno != EINTR) {
+                break;
+            }
+            if (hasil == anak) {
+                if (WIFSTOPPED(status)) {
+                    ambil_terminal(ke.laporan, status, pilihan.cara_cangkang);
+                } else {
+                    laporkan(ke.laporan, status);
                 }
-                break;
+                if (WIFEXITED(status) || WIFSIGNALED(status)) {
+                    break;
+                }
             }
-            static_cast<void>(::write(laporan, &status, sizeof status));
-            if (WIFEXITED(status) || WIFSIGNALED(status)) {
-                break;
-            }
+            jalankan_perintah(ke.perintah, anak);
         }
         ::_exit(0);
     }
 
-    std::optional<int> baca_laporan() const {
+    void ambil_terminal(int laporan, int status, cangkang cara) const {
+        const termios ditinggalkan = pengaturan();
+        ::tcsetpgrp(anak_, ::getpgrp());
+        if (cara == cangkang::pasang_pengaturan) {
+            ::tcsetattr(anak_, TCSANOW, &pengaturan_cangkang_);
+        }
+        const laporan_status isi{status, ditinggalkan};
+        static_cast<void>(::write(laporan, &isi, sizeof isi));
+    }
+
+    void laporkan(int laporan, int status) const {
+        const laporan_status isi{status, pengaturan()};
+        static_cast<void>(::write(laporan, &isi, sizeof isi));
+    }
+
+    // Waits a little for a command from the test and carries it out. A test
+    // that has gone takes the program with it.
+    void jalankan_perintah(int perintah, pid_t anak) const {
+        pollfd p{perintah, POLLIN, 0};
+        if (::poll(&p, 1, 10) <= 0) {
+            return;
+        }
+        char huruf = 0;
+        if (::read(perintah, &huruf, 1) != 1) {
+            ::kill(anak, SIGKILL);
+            ::_exit(0);
+        }
+        if (huruf == 'f') {
+            ::tcsetpgrp(anak_, anak);
+        }
+        ::kill(-anak, SIGCONT);
+    }
+
+    std::optional<laporan_status> baca_laporan() const {
         pollfd p{laporan_, POLLIN, 0};
-        int nilai = 0;
-        if (::poll(&p, 1, 10000) <= 0 || ::read(laporan_, &nilai, sizeof nilai) != sizeof nilai) {
+        laporan_status isi{};
+        if (::poll(&p, 1, 10000) <= 0 || ::read(laporan_, &isi, sizeof isi) != sizeof isi) {
             return std::nullopt;
         }
-        return nilai;
+        return isi;
     }
 
     int induk_ = -1;
     int anak_ = -1;
     int galat_ = -1;
     int laporan_ = -1;
+    int perintah_ = -1;
     int keluaran_ = -1;
     pid_t sesi_ = -1;
     pid_t pid_ = -1;
     bool selesai_ = false;
     termios semula_{};
+    termios pengaturan_cangkang_{};
+    termios pengaturan_terlapor_{};
     int flag_semula_ = 0;
     std::string layar_;
     std::string keluaran_teks_;
@@ -409,62 +542,157 @@ INSTANTIATE_TEST_SUITE_P(Kasus,
                                                           kasus_sinyal{"usr2", SIGUSR2})),
                          nama_uji_sinyal);
 
-class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, kasus_sinyal>> {};
+// How a stopped program is continued: `fg` gives it the terminal first,
+// `bg` (and a plain `kill -CONT`) leaves the terminal with the shell.
+enum class lanjutan { fg, bg };
 
-// Stopped at the pause, the program gives the terminal back first; continued,
-// it takes one-key mode again, writes the pause text on a fresh line and
-// waits for the key as before.
-TEST_P(BerhentiSaatJeda, GivesTheTerminalBackAndStartsThePauseAgain) {
-    const auto& [kasus, sinyal] = GetParam();
-    terminal_semu terminal{kasus.program, {}};
+struct kasus_berhenti {
+    const char* nama;
+    int sinyal;
+    lanjutan cara;
+    cangkang cara_cangkang = cangkang::pasang_pengaturan;
+};
+
+void PrintTo(const kasus_berhenti& kasus, std::ostream* os) { *os << kasus.nama; }
+
+const kasus_berhenti semua_berhenti[] = {
+    {"tstp_fg", SIGTSTP, lanjutan::fg},
+    {"ttin_fg", SIGTTIN, lanjutan::fg},
+    {"ttou_fg", SIGTTOU, lanjutan::fg},
+    {"stop_fg", SIGSTOP, lanjutan::fg},
+    {"stop_fg_shell_leaves_the_settings", SIGSTOP, lanjutan::fg, cangkang::biarkan_pengaturan},
+    {"tstp_bg", SIGTSTP, lanjutan::bg},
+    {"stop_bg", SIGSTOP, lanjutan::bg},
+    {"stop_bg_shell_leaves_the_settings", SIGSTOP, lanjutan::bg, cangkang::biarkan_pengaturan},
+};
+
+class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, kasus_berhenti>> {};
+
+// Stopped at the pause by a signal it can catch, the program gives the
+// terminal back first; SIGSTOP it cannot catch, so it leaves one-key mode on
+// and the shell takes the terminal as it finds it. In the foreground again
+// it takes one-key mode again, whatever the shell put on the terminal,
+// writes the pause text on a fresh line and waits for the key as before.
+// Continued in the background it ends at once and leaves the terminal to
+// the shell: a line typed next reaches the shell whole, in the shell's
+// settings (or in the ones the program found, when the shell put none back).
+TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
+    const auto& [kasus, henti] = GetParam();
+    terminal_semu terminal{kasus.program, {.cara_cangkang = henti.cara_cangkang}};
     ASSERT_TRUE(sampai_jeda(terminal, kasus)) << terminal.layar();
     ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
 
-    terminal.kirim(sinyal.sinyal);
+    terminal.kirim(henti.sinyal);
     const auto berhenti = terminal.tunggu_status();
     ASSERT_TRUE(berhenti.has_value());
     ASSERT_TRUE(WIFSTOPPED(*berhenti));
-    EXPECT_EQ(WSTOPSIG(*berhenti), sinyal.sinyal);
-    EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula()));
+    EXPECT_EQ(WSTOPSIG(*berhenti), henti.sinyal);
+    if (henti.sinyal != SIGSTOP) {
+        EXPECT_TRUE(pengaturan_sama(terminal.pengaturan_terlapor(), terminal.pengaturan_semula()));
+    }
 
-    terminal.kirim(SIGCONT);
-    const auto lanjut = terminal.tunggu_status();
-    ASSERT_TRUE(lanjut.has_value());
-    EXPECT_TRUE(WIFCONTINUED(*lanjut));
-    ASSERT_TRUE(terminal.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
-    EXPECT_EQ(terminal.layar(),
-              std::string(kasus.layar) + std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda));
-    ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
-    EXPECT_TRUE(terminal.masih_menunggu());
-
-    terminal.ketik("x");
-    EXPECT_EQ(terminal.tunggu_keluar(), 0);
-    EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula()));
+    const std::string sampai_berhenti = std::string(kasus.layar) + std::string(ajakan_jeda);
+    if (henti.cara == lanjutan::fg) {
+        terminal.fg();
+        const auto lanjut = terminal.tunggu_status();
+        ASSERT_TRUE(lanjut.has_value());
+        EXPECT_TRUE(WIFCONTINUED(*lanjut));
+        ASSERT_TRUE(terminal.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
+        EXPECT_EQ(terminal.layar(), sampai_berhenti + "\r\n" + std::string(ajakan_jeda));
+        ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
+        EXPECT_TRUE(terminal.masih_menunggu());
+        terminal.ketik("x");
+        EXPECT_EQ(terminal.tunggu_keluar(), 0);
+        EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula()));
+    } else {
+        terminal.bg();
+        const auto lanjut = terminal.tunggu_status();
+        ASSERT_TRUE(lanjut.has_value());
+        EXPECT_TRUE(WIFCONTINUED(*lanjut));
+        EXPECT_EQ(terminal.tunggu_keluar(), 0);
+        terminal.ketik("echo one\r");
+        EXPECT_EQ(terminal.baris_untuk_cangkang(), "echo one\n");
+        EXPECT_EQ(terminal.layar_sekarang(), sampai_berhenti + "echo one\r\n");
+        const termios& harapan = henti.cara_cangkang == cangkang::pasang_pengaturan ? terminal.pengaturan_cangkang()
+                                                                                    : terminal.pengaturan_semula();
+        EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), harapan));
+    }
     EXPECT_EQ(terminal.galat(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kasus,
                          BerhentiSaatJeda,
+                         testing::Combine(testing::ValuesIn(semua_program), testing::ValuesIn(semua_berhenti)),
+                         [](const auto& parameter) {
+                             return nama_program(std::get<0>(parameter.param)) + "_" +
+                                    std::get<1>(parameter.param).nama;
+                         });
+
+class DiabaikanSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, kasus_sinyal>> {};
+
+// A signal ignored before the program starts (HUP under `nohup`, INT and
+// QUIT for `prog &` in a script) is left ignored at the pause.
+TEST_P(DiabaikanSaatJeda, ChangesNothingAndOneKeyStillEndsThePause) {
+    const auto& [kasus, sinyal] = GetParam();
+    terminal_semu terminal{kasus.program, {.abaikan = sinyal.sinyal}};
+    ASSERT_TRUE(sampai_jeda(terminal, kasus)) << terminal.layar();
+    ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
+    terminal.kirim(sinyal.sinyal);
+    EXPECT_TRUE(terminal.masih_menunggu());
+    EXPECT_EQ(terminal.layar_sekarang(), std::string(kasus.layar) + std::string(ajakan_jeda));
+    terminal.ketik("x");
+    EXPECT_EQ(terminal.tunggu_keluar(), 0);
+    EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         DiabaikanSaatJeda,
                          testing::Combine(testing::ValuesIn(semua_program),
-                                          testing::Values(kasus_sinyal{"tstp", SIGTSTP},
-                                                          kasus_sinyal{"ttin", SIGTTIN},
-                                                          kasus_sinyal{"ttou", SIGTTOU})),
+                                          testing::Values(kasus_sinyal{"hup", SIGHUP},
+                                                          kasus_sinyal{"int", SIGINT},
+                                                          kasus_sinyal{"quit", SIGQUIT},
+                                                          kasus_sinyal{"term", SIGTERM})),
                          nama_uji_sinyal);
 
 class TerminalLain : public testing::TestWithParam<kasus_program> {};
 
-// Under `nohup` a hangup is ignored before the program starts, and the pause
-// leaves it so.
-TEST_P(TerminalLain, ASignalIgnoredAtTheStartStaysIgnoredAtThePause) {
+// Started by its terminal without a shell, the program's process group is
+// orphaned and the kernel discards a stop: nothing stopped, so the pause
+// shows nothing again and one key still ends it.
+TEST_P(TerminalLain, AStopTheKernelDiscardsChangesNothing) {
     const kasus_program& kasus = GetParam();
-    terminal_semu terminal{kasus.program, {.abaikan_hup = true}};
+    terminal_semu terminal{kasus.program, {.yatim = true}};
     ASSERT_TRUE(sampai_jeda(terminal, kasus)) << terminal.layar();
     ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
-    terminal.kirim(SIGHUP);
+    terminal.kirim(SIGTSTP);
     EXPECT_TRUE(terminal.masih_menunggu());
+    EXPECT_EQ(terminal.layar_sekarang(), std::string(kasus.layar) + std::string(ajakan_jeda));
+    ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
     terminal.ketik("x");
     EXPECT_EQ(terminal.tunggu_keluar(), 0);
     EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula()));
+}
+
+// A key and a signal at the same moment: whichever the program sees first,
+// the pause's line is ended and the terminal given back before the signal
+// can end the program.
+TEST_P(TerminalLain, AKeyAndTermTogetherStillEndTheLineAndGiveTheTerminalBack) {
+    const kasus_program& kasus = GetParam();
+    for (int kali = 0; kali < 20; ++kali) {
+        terminal_semu terminal{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda(terminal, kasus)) << terminal.layar();
+        ASSERT_TRUE(terminal.tunggu_mode_satu_tombol());
+        terminal.ketik("x");
+        terminal.kirim(SIGTERM);
+        const auto status = terminal.tunggu_status();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE((WIFEXITED(*status) && WEXITSTATUS(*status) == 0) ||
+                    (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM))
+            << "run " << kali;
+        EXPECT_EQ(terminal.layar_sekarang(), std::string(kasus.layar) + std::string(ajakan_jeda) + "\r\n")
+            << "run " << kali;
+        EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula())) << "run " << kali;
+    }
 }
 
 // Outside the pause nothing is caught: Ctrl-C at a prompt ends the program
