@@ -72,6 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                     kasus_nilai{"-0", true, -0.0F, ""},
                     kasus_nilai{"1.2.3", true, 1.2F, ".3"},
                     kasus_nilai{"0000000.0000001e7", true, 1.0F, ""},
+                    // Leading zeros go a word of eight at a time; after the point each one
+                    // still moves the value a place.
+                    kasus_nilai{"0000000085.5", true, 85.5F, ""},
+                    kasus_nilai{"00000000085.5", true, 85.5F, ""},
+                    kasus_nilai{"000000000000000085.5", true, 85.5F, ""},
+                    kasus_nilai{"0000000000000000085.5", true, 85.5F, ""},
+                    kasus_nilai{"0.000000005", true, static_cast<float>(5e-9), ""},
+                    kasus_nilai{"0.0000000005", true, static_cast<float>(5e-10), ""},
+                    kasus_nilai{"0.00000000000000005", true, static_cast<float>(5e-17), ""},
+                    kasus_nilai{"0.000000000000000005", true, static_cast<float>(5e-18), ""},
                     kasus_nilai{"0e99999999999999999999999", true, 0.0F, ""},
                     kasus_nilai{"79.99999", true, static_cast<float>(79.99999), ""},
                     kasus_nilai{"33.333333", true, static_cast<float>(33.333333), ""},
