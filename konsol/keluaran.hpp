@@ -17,6 +17,8 @@ class keluaran {
 public:
     using penyalur = void (*)(void* konteks, const char* data, std::size_t banyak);
 
+    static constexpr std::size_t ukuran_penyangga = 1024;
+
     keluaran() = default;
     keluaran(penyalur salur, void* konteks) : salur_{salur}, konteks_{konteks} {}
 
@@ -53,7 +55,7 @@ private:
     std::size_t terisi_ = 0;
     // Only the first `terisi_` bytes are ever read, so the buffer is left
     // uninitialised: a run touches no more of it than it writes.
-    char penyangga_[1024];
+    char penyangga_[ukuran_penyangga];
 };
 
 }  // namespace konsol

@@ -4,6 +4,9 @@
 
 #include "tests/di_proses.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,36 @@ TEST(Keluaran, TextLongerThanTheBufferArrivesWhole) {
     konsol.keluar.tulis(panjang);
     konsol.keluar.siram();
     EXPECT_EQ(konsol.tujuan.isi(), "ab" + panjang);
+}
+
+// The stream with a guard right behind its buffer, where a write past the
+// buffer would land unseen by any sanitizer: it stays inside the object.
+struct keluaran_berjaga {
+    explicit keluaran_berjaga(tujuan_memori& tujuan) : keluar{tujuan_memori::salurkan, &tujuan} {
+        std::memset(penjaga, '#', sizeof penjaga);
+    }
+    [[nodiscard]] bool penjaga_utuh() const {
+        return std::all_of(std::begin(penjaga), std::end(penjaga), [](char c) { return c == '#'; });
+    }
+
+    konsol::keluaran keluar;
+    char penjaga[256];
+};
+
+// A text that fits the buffer but not what is left of it: what came before
+// goes out first, and the text after it, whole.
+TEST(Keluaran, ATextThatFitsTheBufferButNotItsFreePartComesOutWholeAndInOrder) {
+    char data[4096];
+    tujuan_memori tujuan{data, sizeof data};
+    keluaran_berjaga berjaga{tujuan};
+    const std::string awal(konsol::keluaran::ukuran_penyangga - 24, 'a');
+    const std::string sesudah(100, 'b');
+    berjaga.keluar.tulis(awal);
+    berjaga.keluar.tulis(sesudah);
+    EXPECT_EQ(tujuan.isi(), awal);
+    berjaga.keluar.siram();
+    EXPECT_EQ(tujuan.isi(), awal + sesudah);
+    EXPECT_TRUE(berjaga.penjaga_utuh());
 }
 
 // The in-process runs rely on this to cut a runaway dialogue off safely.

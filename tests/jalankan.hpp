@@ -17,6 +17,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,9 +28,13 @@
 #endif
 
 // A non-blocking pipe (made so by whoever started the program) whose answers
-// arrive late and in pieces; a non-blocking pipe full when the program starts.
+// arrive late and in pieces; a non-blocking pipe full when the program starts
+// and not drained for a while.
 // A read error once the given bytes are read: a pseudo-terminal's master,
 // whose other side has closed.
+// How long late answers and a full output pipe keep the program waiting.
+inline constexpr long milidetik_terlambat = 500;
+
 enum class cara_masukan { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat, galat_sesudah_data };
 enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa_blok_penuh };
 
@@ -39,6 +44,8 @@ struct hasil_program {
     int status = -1;             // exit status when the program exited normally
     bool keluar_normal = false;  // false when it was killed or timed out
     bool flag_tetap = true;      // a non-blocking stream's flags as they were before the run
+    long milidetik_cpu = -1;     // the CPU time the program used, user and system
+    long alih_sukarela = -1;     // how often it gave up the CPU to wait
 };
 
 #ifdef _WIN32
@@ -234,6 +241,8 @@ inline int terminal_yang_gagal(std::string_view data) {
     return induk;
 }
 
+inline long milidetik(const timeval& lama) { return lama.tv_sec * 1000 + lama.tv_usec / 1000; }
+
 inline long milidetik_sejak(const timespec& mulai) {
     timespec kini{};
     ::clock_gettime(CLOCK_MONOTONIC, &kini);
@@ -321,15 +330,15 @@ inline hasil_program jalankan_program(const char* program,
 
     hasil_program hasil;
     int status = 0;
+    rusage pemakaian{};
     bool sudah_keluar = false;
     std::size_t terkirim = 0;
     timespec mulai{};
     ::clock_gettime(CLOCK_MONOTONIC, &mulai);
     // Late input: nothing for half a second, then a few bytes at a time. A
     // full output pipe: not drained for half a second.
-    constexpr long terlambat = 500;
     constexpr std::size_t sepotong = 5;
-    long kirim_berikut = masuk_lambat ? terlambat : 0;
+    long kirim_berikut = masuk_lambat ? milidetik_terlambat : 0;
     while (tulis_ke >= 0 || keluar[0] >= 0 || galat[0] >= 0) {
         if (tulis_ke >= 0 && terkirim == masukan.size()) {
             ::close(tulis_ke);
@@ -340,7 +349,7 @@ inline hasil_program jalankan_program(const char* program,
             ::kill(anak, SIGKILL);
             break;
         }
-        if (!sudah_keluar && ::waitpid(anak, &status, WNOHANG) == anak) {
+        if (!sudah_keluar && ::wait4(anak, &status, WNOHANG, &pemakaian) == anak) {
             sudah_keluar = true;
             if (diamati >= 0) {
                 hasil.flag_tetap = ::fcntl(diamati, F_GETFL) == flag_semula;
@@ -350,7 +359,7 @@ inline hasil_program jalankan_program(const char* program,
         }
         const long kini = milidetik_sejak(mulai);
         const bool boleh_kirim = tulis_ke >= 0 && kini >= kirim_berikut;
-        const bool boleh_kuras = !keluar_penuh || kini >= terlambat;
+        const bool boleh_kuras = !keluar_penuh || kini >= milidetik_terlambat;
         pollfd tunggu[3] = {{boleh_kirim ? tulis_ke : -1, POLLOUT, 0},
                             {boleh_kuras ? keluar[0] : -1, POLLIN, 0},
                             {galat[0], POLLIN, 0}};
@@ -385,9 +394,11 @@ inline hasil_program jalankan_program(const char* program,
         }
     }
 
-    while (!sudah_keluar && ::waitpid(anak, &status, 0) < 0 && errno == EINTR) {
+    while (!sudah_keluar && ::wait4(anak, &status, 0, &pemakaian) < 0 && errno == EINTR) {
     }
     hasil.keluaran.erase(0, std::min(isian, hasil.keluaran.size()));
+    hasil.milidetik_cpu = milidetik(pemakaian.ru_utime) + milidetik(pemakaian.ru_stime);
+    hasil.alih_sukarela = pemakaian.ru_nvcsw;
     hasil.keluar_normal = WIFEXITED(status);
     hasil.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return hasil;

@@ -3,10 +3,21 @@
 // status 0 and writes nothing to standard error.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 
+#include "konsol/keluaran.hpp"
 #include "tests/jalankan.hpp"
 
 namespace {
@@ -104,6 +115,8 @@ class TanpaBlok : public testing::TestWithParam<std::tuple<kasus_dialog, kasus_t
 
 // No data yet, or no room yet, is not the end: the program waits for the
 // stream and leaves its flags, which other processes share, as they were.
+// It sleeps while it waits: a wait that spins, or wakes up every
+// millisecond to look, gives the same bytes but burns a core meanwhile.
 TEST_P(TanpaBlok, WaitsForTheStreamAndGivesTheExactReport) {
     const auto& [dialog, aliran] = GetParam();
     const hasil_program hasil = jalankan_program(dialog.program, dialog.masukan, aliran.masuk, aliran.keluar);
@@ -112,6 +125,8 @@ TEST_P(TanpaBlok, WaitsForTheStreamAndGivesTheExactReport) {
     EXPECT_TRUE(hasil.keluar_normal);
     EXPECT_EQ(hasil.status, 0);
     EXPECT_TRUE(hasil.flag_tetap);
+    EXPECT_LT(hasil.milidetik_cpu, milidetik_terlambat / 5);
+    EXPECT_LE(hasil.alih_sukarela, 25);
 }
 
 // A read that fails after the first answer ends the input there: the later
@@ -133,5 +148,46 @@ INSTANTIATE_TEST_SUITE_P(Kasus,
                              return std::string(std::get<0>(parameter.param).nama) + "_" +
                                     std::get<1>(parameter.param).nama;
                          });
+
+// Standard output that takes fewer bytes than offered: a non-blocking socket
+// with a small send buffer, drained slowly. A text far larger than the
+// socket holds can only go out in many short writes, each of which must go
+// on where the last one stopped.
+TEST(KeluaranStandar, ATextTakenInShortWritesArrivesWholeAndInOrder) {
+    std::string teks(256 * 1024, '\0');
+    for (std::size_t i = 0; i < teks.size(); ++i) {
+        // A period that no short write's length divides, so a piece sent
+        // twice or lost shows.
+        teks[i] = static_cast<char>('a' + i % 23);
+    }
+    int soket[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, soket), 0);
+    const int kecil = 4096;
+    ASSERT_EQ(::setsockopt(soket[0], SOL_SOCKET, SO_SNDBUF, &kecil, sizeof kecil), 0);
+    const pid_t anak = ::fork();
+    if (anak == 0) {
+        ::close(soket[1]);
+        ::dup2(soket[0], STDOUT_FILENO);
+        ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        konsol::keluaran keluar;
+        keluar.tulis(teks);
+        keluar.siram();
+        ::_exit(0);
+    }
+    ::close(soket[0]);
+    std::string diterima;
+    char potongan[1000];
+    for (ssize_t n = 0; diterima.size() <= teks.size() && (n = ::read(soket[1], potongan, sizeof potongan)) > 0;) {
+        diterima.append(potongan, static_cast<std::size_t>(n));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ::close(soket[1]);
+    ::kill(anak, SIGKILL);
+    int status = 0;
+    ::waitpid(anak, &status, 0);
+    ASSERT_EQ(diterima.size(), teks.size());
+    const auto beda = std::mismatch(teks.begin(), teks.end(), diterima.begin());
+    EXPECT_EQ(beda.first, teks.end()) << "first difference at byte " << (beda.first - teks.begin());
+}
 
 }  // namespace

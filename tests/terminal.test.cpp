@@ -404,6 +404,9 @@ struct kasus_program {
     std::vector<tanya_jawab> dialog;
     std::string_view layar;    // the screen up to the pause, as the terminal shows it
     std::string_view laporan;  // what the program itself writes up to the pause
+    // The screen up to the pause when the first answer is 5 and the
+    // end-of-input key is pressed twice after it.
+    std::string_view layar_lima_lalu_akhir;
 };
 
 void PrintTo(const kasus_program& kasus, std::ostream* os) { *os << kasus.nama; }
@@ -422,7 +425,9 @@ const kasus_program semua_program[] = {
      "Luas    = 52\r\n\r\n"
      "Volume  = 24\r\n\r\n",
      "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"
-     "Panjang = 2\n\nLebar   = 3\n\nTinggi  = 4\n\nLuas    = 52\n\nVolume  = 24\n\n"},
+     "Panjang = 2\n\nLebar   = 3\n\nTinggi  = 4\n\nLuas    = 52\n\nVolume  = 24\n\n",
+     "Masukkan panjang = 5Masukkan lebar   = Masukkan tinggi  = \r\n"
+     "Panjang = 5\r\n\r\nLebar   = 0\r\n\r\nTinggi  = 0\r\n\r\nLuas    = 0\r\n\r\nVolume  = 0\r\n\r\n"},
     {"nilai_mahasiswa",
      PROGRAM_NILAI_MAHASISWA,
      {{"Masukkan NIM : ", "12345\n"}, {"Masukkan Nama : ", "Nama Contoh\n"}, {"Masukkan Nilai : ", "85.5\n"}},
@@ -434,7 +439,9 @@ const kasus_program semua_program[] = {
      "Nilai = 85.5\r\n\r\n"
      "Indeks = A\r\n\r\n",
      "Masukkan NIM : Masukkan Nama : Masukkan Nilai : "
-     "NIM  = 12345\n\nNama = Nama Contoh\n\nNilai = 85.5\n\nIndeks = A\n\n"},
+     "NIM  = 12345\n\nNama = Nama Contoh\n\nNilai = 85.5\n\nIndeks = A\n\n",
+     "Masukkan NIM : 5Masukkan Nama : Masukkan Nilai : "
+     "NIM  = 5\r\n\r\nNama = \r\n\r\nNilai = 0\r\n\r\nIndeks = E\r\n\r\n"},
 };
 
 // Answers every prompt as it appears, then waits for the pause's text.
@@ -693,6 +700,20 @@ TEST_P(TerminalLain, AKeyAndTermTogetherStillEndTheLineAndGiveTheTerminalBack) {
             << "run " << kali;
         EXPECT_TRUE(pengaturan_sama(terminal.pengaturan(), terminal.pengaturan_semula())) << "run " << kali;
     }
+}
+
+// At a terminal the first end-of-input key hands over the 5 without a line
+// end, and the second ends the input right after it: the 5 is the answer,
+// and the input stays at its end, so no later prompt waits for a third.
+TEST_P(TerminalLain, TheEndOfInputRightAfterTheDigitsIsNeverWaitedForAgain) {
+    const kasus_program& kasus = GetParam();
+    terminal_semu terminal{kasus.program, {}};
+    ASSERT_TRUE(terminal.tunggu_layar(kasus.dialog.front().ajakan)) << terminal.layar();
+    terminal.ketik("5\x04\x04");
+    ASSERT_TRUE(terminal.tunggu_layar(ajakan_jeda)) << terminal.layar();
+    EXPECT_EQ(terminal.layar(), std::string(kasus.layar_lima_lalu_akhir) + std::string(ajakan_jeda));
+    terminal.ketik("x");
+    EXPECT_EQ(terminal.tunggu_keluar(), 0);
 }
 
 // Outside the pause nothing is caught: Ctrl-C at a prompt ends the program
