@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Kasus,
 // socket holds can only go out in many short writes, each of which must go
 // on where the last one stopped.
 TEST(KeluaranStandar, ATextTakenInShortWritesArrivesWholeAndInOrder) {
-    std::string teks(256 * 1024, '\0');
+    std::string teks(std::size_t{256} * 1024, '\0');
     for (std::size_t i = 0; i < teks.size(); ++i) {
         // A period that no short write's length divides, so a piece sent
         // twice or lost shows.
