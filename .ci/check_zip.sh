@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks a Windows zip as the person who unzips it gets it: both .exe files
-# for the right architecture, stripped, at most 512 KiB each, importing
-# nothing but KERNEL32.dll and msvcrt.dll; the guide in CRLF line ends; and
-# the same files from `cmake --install --strip`.
+# Checks a Windows zip as the person who unzips it gets it: the two .exe
+# files and the guide at the top, with no folder inside; each .exe for the
+# right architecture, stripped, at most 512 KiB, importing nothing but
+# KERNEL32.dll and msvcrt.dll, and carrying its version resource with the
+# project's version; the guide for this download's Windows, in CRLF line
+# ends; and the same files from `cmake --install --strip`.
 # Usage: check_zip.sh BUILD_DIR MINGW_TRIPLET PE_FORMAT
 set -euo pipefail
 build="$1"
@@ -12,20 +14,38 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 zip=("$build"/balok_mahasiswa-*-win*.zip)
+bits="${zip[0]##*-win}"
+bits="${bits%.zip}"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+[ "$(unzip -Z1 "${zip[0]}" | sort | tr '\n' ' ')" = "BACA-SAYA.txt hitung_balok.exe nilai_mahasiswa.exe " ]
 unzip -q "${zip[0]}" -d "$work/zip"
 cmake --install "$build" --strip --prefix "$work/install" >/dev/null
-folder=("$work"/zip/*/)
+
 for exe in hitung_balok.exe nilai_mahasiswa.exe; do
-    file="${folder[0]}$exe"
+    file="$work/zip/$exe"
     "$triplet-objdump" -f "$file" | grep -q "file format $format"
     ! "$triplet-objdump" -h "$file" | grep -q '\.debug'
     (($(stat -c %s "$file") <= 512 * 1024))
     imports="$("$triplet-objdump" -p "$file" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')"
     [ "$imports" = "KERNEL32.dll msvcrt.dll " ]
+    # The version resource, read back as resource script.
+    resource="$("$triplet-windres" -i "$file" -O rc)"
+    grep -q "^ FILEVERSION ${version//./, }, 0$" <<<"$resource"
+    grep -q "^ PRODUCTVERSION ${version//./, }, 0$" <<<"$resource"
+    grep -q "VALUE \"FileVersion\", \"$version\"$" <<<"$resource"
+    grep -q "VALUE \"ProductVersion\", \"$version\"$" <<<"$resource"
+    grep -q "VALUE \"OriginalFilename\", \"$exe\"$" <<<"$resource"
+    grep -q 'VALUE "FileDescription", "[^"]' <<<"$resource"
+    grep -q 'VALUE "ProductName", "[^"]' <<<"$resource"
+    grep -q 'VALUE "Translation", 0x421, 1252$' <<<"$resource"
     cmp "$file" "$work/install/$exe"
 done
-guide="${folder[0]}BACA-SAYA.txt"
+
+guide="$work/zip/BACA-SAYA.txt"
 [ "$(grep -c $'\r$' "$guide")" -eq "$(wc -l <"$guide")" ]
+! grep -q '@' "$guide"
+head -n 1 "$guide" | grep -q "untuk Windows $bits-bit"
+grep -q "for $bits-bit Windows" "$guide"
 cmp "$guide" "$work/install/BACA-SAYA.txt"
-ls -l "${zip[0]}" "${folder[0]}"*.exe | awk '{print $5, $NF}'
-echo "$(basename "${zip[0]}"): stripped $format .exe files, guide in CRLF"
+ls -l "${zip[0]}" "$work"/zip/*.exe | awk '{print $5, $NF}'
+echo "$(basename "${zip[0]}"): flat, stripped $format .exe files with version $version, guide for $bits-bit Windows in CRLF"
