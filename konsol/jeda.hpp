@@ -234,8 +234,8 @@ inline constexpr std::string_view ajakan = "\nTekan sembarang tombol untuk melan
 // stopped the program (a stop signal, or SIGSTOP from a task manager), the
 // shell may have put its own settings on the terminal meanwhile, so on every
 // continue in the foreground the pause takes one-key mode again and shows its
-// text again on a fresh line. Continued in the background, it leaves the
-// terminal to the shell: it reads nothing, sets nothing and flushes nothing.
+// text again on a fresh line. Continued in the background, it ends and
+// leaves the terminal to the shell.
 class jeda_terminal {
 public:
     jeda_terminal(const penangkap_sinyal& penangkap, const termios& semula)
