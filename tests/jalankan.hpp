@@ -27,14 +27,14 @@
 #include <ctime>
 #endif
 
+// How long late answers and a full output pipe keep the program waiting.
+inline constexpr long milidetik_terlambat = 500;
+
 // A non-blocking pipe (made so by whoever started the program) whose answers
 // arrive late and in pieces; a non-blocking pipe full when the program starts
 // and not drained for a while.
 // A read error once the given bytes are read: a pseudo-terminal's master,
 // whose other side has closed.
-// How long late answers and a full output pipe keep the program waiting.
-inline constexpr long milidetik_terlambat = 500;
-
 enum class cara_masukan { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat, galat_sesudah_data };
 enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa_blok_penuh };
 

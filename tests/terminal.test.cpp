@@ -47,6 +47,22 @@ struct pilihan_terminal {
     cangkang cara_cangkang = cangkang::pasang_pengaturan;
 };
 
+// Waits at most `milidetik` for `fd` and appends what one read then gives.
+// Returns what that read returned (0 at the end, below 0 on an error), or 1
+// when nothing came in the time.
+ssize_t tampung_sekali(int fd, std::string& terbaca, int milidetik) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, milidetik) <= 0) {
+        return 1;
+    }
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+        terbaca.append(buf, static_cast<std::size_t>(n));
+    }
+    return n;
+}
+
 // Reads `fd` until what it gave ends with `akhiran` (or, with `sampai_habis`,
 // until its end); false after a timeout.
 bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran, bool sampai_habis = false) {
@@ -55,14 +71,8 @@ bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran, bool sa
         if (std::chrono::steady_clock::now() > batas) {
             return false;
         }
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0) {
-            char buf[256];
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n <= 0) {
-                return sampai_habis && n == 0;
-            }
-            terbaca.append(buf, static_cast<std::size_t>(n));
+        if (const ssize_t n = tampung_sekali(fd, terbaca, 100); n <= 0) {
+            return sampai_habis && n == 0;
         }
     }
     return true;
@@ -153,7 +163,9 @@ public:
 
     // The screen with whatever has still come within a moment.
     const std::string& layar_sekarang() {
-        static_cast<void>(tunggu_layar_selama(300ms));
+        const auto batas = std::chrono::steady_clock::now() + 300ms;
+        while (std::chrono::steady_clock::now() < batas && tampung_sekali(induk_, layar_, 20) > 0) {
+        }
         return layar_;
     }
 
@@ -206,13 +218,9 @@ public:
 
     // A line typed while the shell holds the terminal, as the shell reads it.
     [[nodiscard]] std::string baris_untuk_cangkang() const {
-        pollfd p{anak_, POLLIN, 0};
-        char buf[256];
-        if (::poll(&p, 1, 2000) <= 0) {
-            return "";
-        }
-        const ssize_t n = ::read(anak_, buf, sizeof buf);
-        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+        std::string baris;
+        static_cast<void>(tampung_sekali(anak_, baris, 2000));
+        return baris;
     }
 
     [[nodiscard]] termios pengaturan() const {
@@ -252,22 +260,6 @@ private:
         int perintah;
         int keluar;
     };
-
-    bool tunggu_layar_selama(std::chrono::milliseconds lama) {
-        const auto batas = std::chrono::steady_clock::now() + lama;
-        while (std::chrono::steady_clock::now() < batas) {
-            pollfd p{induk_, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0) {
-                char buf[256];
-                const ssize_t n = ::read(induk_, buf, sizeof buf);
-                if (n <= 0) {
-                    return false;
-                }
-                layar_.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-        return true;
-    }
 
     // The stand-in shell: a session of its own on the pty, the program in its
     // own process group in the foreground, `fg` and `bg` on command, and
