@@ -1,5 +1,7 @@
-# Warnings every target of the project is built with; they are errors, so a
-# build that warns does not pass.
+# Warnings every target of the project is built with. Every preset but
+# `default` makes them errors (CMAKE_COMPILE_WARNING_AS_ERROR), so no build a
+# developer or CI runs passes with one; a user's build only shows them, since
+# a newer compiler or a distribution's flags may bring new ones.
 set(PROJECT_WARNINGS_COMMON
     -Wall
     -Wextra                 # reasonable and standard
@@ -31,8 +33,8 @@ function(apply_project_warnings target)
         list(APPEND warnings ${PROJECT_WARNINGS_GCC})
     endif()
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE ${warnings} -Werror)
+        target_compile_options(${target} PRIVATE ${warnings})
     elseif(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /WX /permissive-)
+        target_compile_options(${target} PRIVATE /W4 /permissive-)
     endif()
 endfunction()

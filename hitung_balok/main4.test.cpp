@@ -6,23 +6,16 @@
 #include <string_view>
 
 #include "tests/dialog_uji.hpp"
+#include "tests/laporan.hpp"
 
 namespace {
-
-constexpr std::string_view ajakan = "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n";
 
 std::string laporan(std::string_view panjang,
                     std::string_view lebar,
                     std::string_view tinggi,
                     std::string_view luas,
                     std::string_view volume) {
-    std::string teks{ajakan};
-    teks.append("Panjang = ").append(panjang).append("\n\n");
-    teks.append("Lebar   = ").append(lebar).append("\n\n");
-    teks.append("Tinggi  = ").append(tinggi).append("\n\n");
-    teks.append("Luas    = ").append(luas).append("\n\n");
-    teks.append("Volume  = ").append(volume).append("\n\n");
-    return teks;
+    return keluaran_balok(panjang, lebar, tinggi, luas, volume);
 }
 
 struct kasus_dialog {
@@ -34,6 +27,7 @@ struct kasus_dialog {
 void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_dialog semua_kasus[] = {
+    // Written out in full once, so that the helper the other cases use is checked too.
     {"separate lines",
      "2\n3\n4\n",
      "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"

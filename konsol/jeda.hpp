@@ -116,11 +116,7 @@ public:
     // while it waits, atomically.
     [[nodiscard]] int tunggu(int fd, bool tulis) const {
         for (;;) {
-            fd_set siap;
-            FD_ZERO(&siap);
-            FD_SET(fd, &siap);
-            const int hasil =
-                ::pselect(fd + 1, tulis ? nullptr : &siap, tulis ? &siap : nullptr, nullptr, nullptr, &topeng_semula_);
+            const int hasil = tunggu_fd(fd, tulis, &topeng_semula_);
             if (const int sinyal = ambil_sinyal(); sinyal != 0) {
                 return sinyal;
             }

@@ -8,7 +8,7 @@
 #else
 #include <cerrno>
 #include <csignal>
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 #endif
 
@@ -56,12 +56,22 @@ inline bool belum_siap(int galat) {
 #endif
 }
 
+// Waits until `fd` can be read, or with `tulis` written, letting in only the
+// signals that `topeng` leaves unblocked, and only while it waits: what
+// pselect returns. select, not poll, because macOS's poll cannot wait on a
+// terminal and would spin.
+inline int tunggu_fd(int fd, bool tulis, const sigset_t* topeng) {
+    fd_set siap;
+    FD_ZERO(&siap);
+    FD_SET(fd, &siap);
+    return ::pselect(fd + 1, tulis ? nullptr : &siap, tulis ? &siap : nullptr, nullptr, nullptr, topeng);
+}
+
 // False when even waiting fails; a stream that has ended or broken counts
 // as ready, and the read or write that follows says so.
-inline bool tunggu_siap(int fd, short peristiwa) {
-    pollfd tunggu{fd, peristiwa, 0};
+inline bool tunggu_siap(int fd, bool tulis) {
     for (;;) {
-        const int hasil = ::poll(&tunggu, 1, -1);
+        const int hasil = tunggu_fd(fd, tulis, nullptr);
         if (hasil > 0) {
             return true;
         }
@@ -77,7 +87,7 @@ inline std::ptrdiff_t baca_mentah(char* tujuan, std::size_t banyak) {
         if (hasil >= 0) {
             return hasil;
         }
-        if (errno != EINTR && (!belum_siap(errno) || !tunggu_siap(STDIN_FILENO, POLLIN))) {
+        if (errno != EINTR && (!belum_siap(errno) || !tunggu_siap(STDIN_FILENO, false))) {
             return -1;
         }
     }
@@ -93,7 +103,7 @@ inline bool tulis_sekali(const char* data, std::size_t banyak, std::size_t& tert
         if (hasil == 0) {
             return false;
         }
-        if (errno != EINTR && (!belum_siap(errno) || !tunggu_siap(STDOUT_FILENO, POLLOUT))) {
+        if (errno != EINTR && (!belum_siap(errno) || !tunggu_siap(STDOUT_FILENO, true))) {
             return false;
         }
     }

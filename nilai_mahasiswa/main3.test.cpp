@@ -6,18 +6,14 @@
 #include <string_view>
 
 #include "tests/dialog_uji.hpp"
+#include "tests/laporan.hpp"
 
 namespace {
 
 using namespace std::string_literals;
 
 std::string laporan(std::string_view nim, std::string_view nama, std::string_view nilai, char indeks) {
-    std::string teks = "Masukkan NIM : Masukkan Nama : Masukkan Nilai : ";
-    teks.append("NIM  = ").append(nim).append("\n\n");
-    teks.append("Nama = ").append(nama).append("\n\n");
-    teks.append("Nilai = ").append(nilai).append("\n\n");
-    teks.append("Indeks = ").append(1, indeks).append("\n\n");
-    return teks;
+    return keluaran_mahasiswa(nim, nama, nilai, indeks);
 }
 
 const std::string huruf_35 = "abcdefghijklmnopqrstuvwxyzABCDEFGHI";
@@ -33,6 +29,7 @@ struct kasus_dialog {
 void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_dialog semua_kasus[] = {
+    // Written out in full once, so that the helper the other cases use is checked too.
     {"example",
      "12345\nNama Contoh\n85.5\n",
      "Masukkan NIM : Masukkan Nama : Masukkan Nilai : "

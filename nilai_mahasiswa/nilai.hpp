@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -228,11 +229,38 @@ inline void baca_nilai(konsol::masukan& masuk, float& jawaban) {
     }
 }
 
-// Six significant digits, as the C library's "%.6g" writes them, but never
-// with the locale's decimal separator.
+namespace nilai_rinci {
+
+inline constexpr std::size_t ukuran_teks_nilai = 32;
+
+// Six significant digits in the general form: exponent form only below
+// 1e-4 or from 1e6 on, trailing zeros dropped, "inf" for an infinity, and
+// never the locale's decimal separator. This is the text glibc's "%.6g"
+// gives; the C library of Windows would write 1e+006 and 1.#INF instead,
+// so it is not asked there.
+#ifndef __APPLE__
+inline std::size_t enam_angka_penting(char (&teks)[ukuran_teks_nilai], double nilai) {
+    const auto hasil = std::to_chars(teks, teks + sizeof teks, nilai, std::chars_format::general, 6);
+    return static_cast<std::size_t>(hasil.ptr - teks);
+}
+#endif
+
+// The same text from "%.6g", for the C library of macOS, whose C++ library
+// has no floating-point to_chars before macOS 13.3. The programs never leave
+// the C locale, so the decimal point stays a full stop.
+inline std::size_t enam_angka_penting_printf(char (&teks)[ukuran_teks_nilai], double nilai) {
+    const int panjang = std::snprintf(teks, sizeof teks, "%.6g", nilai);
+    return panjang > 0 ? static_cast<std::size_t>(panjang) : 0;
+}
+
+}  // namespace nilai_rinci
+
 inline void tulis_nilai(konsol::keluaran& keluar, float nilai) {
-    char teks[32];
-    const auto hasil =
-        std::to_chars(teks, teks + sizeof teks, static_cast<double>(nilai), std::chars_format::general, 6);
-    keluar.tulis(std::string_view(teks, static_cast<std::size_t>(hasil.ptr - teks)));
+    char teks[nilai_rinci::ukuran_teks_nilai];
+#ifdef __APPLE__
+    const std::size_t panjang = nilai_rinci::enam_angka_penting_printf(teks, static_cast<double>(nilai));
+#else
+    const std::size_t panjang = nilai_rinci::enam_angka_penting(teks, static_cast<double>(nilai));
+#endif
+    keluar.tulis(std::string_view(teks, panjang));
 }

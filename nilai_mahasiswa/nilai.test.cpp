@@ -331,6 +331,10 @@ TEST(TulisNilai, WritesSixSignificantDigitsLikePrintfG) {
         tulis_nilai(keluar, nilai);
         keluar.siram();
         EXPECT_EQ(konsol.tujuan.isi(), teks);
+        // The write used where to_chars has no floating point gives the same text.
+        char lewat_printf[nilai_rinci::ukuran_teks_nilai];
+        const std::size_t panjang = nilai_rinci::enam_angka_penting_printf(lewat_printf, static_cast<double>(nilai));
+        EXPECT_EQ(std::string_view(lewat_printf, panjang), teks);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ private:
 // their end it reports the end, or a read error.
 class sumber_memori {
 public:
-    enum class akhir { habis, galat };
+    enum class akhir : std::uint8_t { habis, galat };
 
     sumber_memori(std::string_view data, std::size_t potongan, akhir cara_akhir = akhir::habis)
         : sisa_{data}, potongan_{potongan == 0 ? 1 : potongan}, cara_akhir_{cara_akhir} {}

@@ -12,8 +12,10 @@
 #include "tests/jalankan.hpp"
 
 // The built program, fed from a pipe and from a file, writes exactly
-// `laporan` (in the platform's line ends), nothing on standard error, and
-// exits 0.
+// `laporan` (in the platform's line ends) up to its pause, nothing on
+// standard error, and exits 0. Off Windows the pause writes nothing there;
+// on Windows what the command interpreter's PAUSE writes after the report is
+// its own, and is not compared.
 inline void periksa_program(const char* program, std::string_view masukan, std::string_view laporan) {
     const std::string harapan = baris_platform(laporan);
     for (const cara_masukan cara : {cara_masukan::pipa, cara_masukan::berkas}) {

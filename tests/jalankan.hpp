@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #else
@@ -24,9 +27,18 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+
+#include "tests/sistem.hpp"
 #endif
 
+#ifdef _WIN32
+// What Windows can give the program as standard input here. Standard
+// output is always a file; closed, full and non-blocking streams are
+// tested where they exist.
+enum class cara_masukan : std::uint8_t { pipa, berkas };
+#else
 // How long late answers and a full output pipe keep the program waiting.
 inline constexpr long milidetik_terlambat = 500;
 
@@ -35,8 +47,9 @@ inline constexpr long milidetik_terlambat = 500;
 // and not drained for a while.
 // A read error once the given bytes are read: a pseudo-terminal's master,
 // whose other side has closed.
-enum class cara_masukan { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat, galat_sesudah_data };
-enum class cara_keluaran { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa_blok_penuh };
+enum class cara_masukan : std::uint8_t { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat, galat_sesudah_data };
+enum class cara_keluaran : std::uint8_t { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa_blok_penuh };
+#endif
 
 struct hasil_program {
     std::string keluaran;
@@ -110,10 +123,8 @@ inline std::string jalur_windows(const char* program) {
 // input can be filled while the program runs without either side blocking.
 inline hasil_program jalankan_program(const char* program,
                                       std::string_view masukan,
-                                      cara_masukan cara_masuk = cara_masukan::pipa,
-                                      cara_keluaran cara_keluar = cara_keluaran::pipa) {
+                                      cara_masukan cara_masuk = cara_masukan::pipa) {
     using namespace jalankan_rinci;
-    static_cast<void>(cara_keluar);
     const std::string nama_keluaran = berkas_sementara();
     const std::string nama_galat = berkas_sementara();
     const std::string nama_masukan = berkas_sementara();
@@ -167,6 +178,8 @@ inline hasil_program jalankan_program(const char* program,
         }
         CloseHandle(proses.hProcess);
         CloseHandle(proses.hThread);
+    } else {
+        ADD_FAILURE() << "CreateProcessA " << perintah << ": error " << GetLastError();
     }
     for (HANDLE h : {masuk_baca, masuk_tulis, keluar, galat}) {
         if (h != INVALID_HANDLE_VALUE) {
@@ -185,38 +198,62 @@ inline hasil_program jalankan_program(const char* program,
 
 namespace jalankan_rinci {
 
-inline int berkas_masukan(std::string_view data) {
+// A run that has not ended by then is killed, and its test fails.
+inline constexpr long milidetik_batas_jalan = 60000;
+// How long the pump sleeps on the streams at most, so that the next late
+// piece and the program's end are seen soon.
+inline constexpr int milidetik_tidur_pompa = 20;
+// Late answers come this many bytes at a time, this far apart.
+inline constexpr std::size_t potongan_terlambat = 5;
+inline constexpr long milidetik_antar_potongan = 50;
+
+// One standard stream of the program: `program` is the descriptor it gets,
+// `uji` the test's end of the pipe, if there is one, and `diamati` a copy of
+// the program's end of a non-blocking stream, kept open to see its flags
+// once the program has gone.
+struct aliran {
+    int program = -1;
+    int uji = -1;
+    int diamati = -1;
+    int flag_semula = 0;
+};
+
+inline aliran pipa(bool program_membaca) {
+    int ujung[2] = {-1, -1};
+    WAJIB(::pipe(ujung));
+    return program_membaca ? aliran{ujung[0], ujung[1]} : aliran{ujung[1], ujung[0]};
+}
+
+// The program's end left non-blocking, as a parent may leave it: the
+// program must wait on it and must not change it.
+inline void tanpa_blok(aliran& a) {
+    WAJIB(::fcntl(a.program, F_SETFL, WAJIB(::fcntl(a.program, F_GETFL)) | O_NONBLOCK));
+    a.diamati = WAJIB(::dup(a.program));
+    a.flag_semula = WAJIB(::fcntl(a.diamati, F_GETFL));
+}
+
+inline int berkas_berisi(std::string_view data) {
     char nama[] = "/tmp/masukan-XXXXXX";
-    const int fd = ::mkstemp(nama);
-    if (fd < 0) {
-        return -1;
+    const int fd = WAJIB(::mkstemp(nama));
+    if (fd >= 0) {
+        WAJIB(::unlink(nama));
+        tulis_semua_ke(fd, data);
+        WAJIB(::lseek(fd, 0, SEEK_SET));
     }
-    ::unlink(nama);
-    for (std::size_t tertulis = 0; tertulis < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + tertulis, data.size() - tertulis);
-        if (n <= 0) {
-            break;
-        }
-        tertulis += static_cast<std::size_t>(n);
-    }
-    ::lseek(fd, 0, SEEK_SET);
     return fd;
 }
 
-inline void tampung(int& fd, std::string& ke) {
-    char potongan[65536];
-    const ssize_t n = ::read(fd, potongan, sizeof potongan);
-    if (n > 0) {
-        ke.append(potongan, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-        ::close(fd);
-        fd = -1;
-    }
+// The master of a new pseudo-terminal with `data` waiting in it, and its
+// other side closed, so that every read after the data fails with EIO.
+inline int terminal_yang_gagal(std::string_view data) {
+    const int induk = WAJIB(::posix_openpt(O_RDWR | O_NOCTTY));
+    WAJIB(::grantpt(induk));
+    WAJIB(::unlockpt(induk));
+    const int anak = WAJIB(::open(::ptsname(induk), O_RDWR | O_NOCTTY));
+    tulis_semua_ke(anak, data);
+    WAJIB(::close(anak));
+    return induk;
 }
-
-// One end of a pipe made non-blocking, as a parent may leave it; the
-// program must wait on it and must not change it.
-inline void tanpa_blok(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // Fills a non-blocking pipe until it takes no more; returns how much it took.
 inline std::size_t penuhi(int fd) {
@@ -225,32 +262,183 @@ inline std::size_t penuhi(int fd) {
     for (ssize_t n = 0; (n = ::write(fd, isian.data(), isian.size())) > 0;) {
         jumlah += static_cast<std::size_t>(n);
     }
+    EXPECT_EQ(errno, EAGAIN) << "filling the output pipe";
     return jumlah;
 }
 
-// The master of a new pseudo-terminal with `data` waiting in it, and its
-// other side closed, so that every read after the data fails with EIO.
-inline int terminal_yang_gagal(std::string_view data) {
-    const int induk = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (induk < 0 || ::grantpt(induk) != 0 || ::unlockpt(induk) != 0) {
-        return -1;
+inline aliran siapkan_masukan(cara_masukan cara, std::string_view data) {
+    switch (cara) {
+        case cara_masukan::pipa: return pipa(true);
+        case cara_masukan::pipa_tanpa_blok_lambat: {
+            aliran a = pipa(true);
+            tanpa_blok(a);
+            return a;
+        }
+        case cara_masukan::berkas: return {berkas_berisi(data)};
+        case cara_masukan::dev_null: return {WAJIB(::open("/dev/null", O_RDONLY))};
+        case cara_masukan::galat_sesudah_data: return {terminal_yang_gagal(data)};
+        case cara_masukan::tertutup: break;
     }
-    const int anak = ::open(::ptsname(induk), O_RDWR | O_NOCTTY);
-    static_cast<void>(::write(anak, data.data(), data.size()));
-    ::close(anak);
-    return induk;
+    return {};
+}
+
+// `isian`: how much a full pipe held before the program wrote anything.
+inline aliran siapkan_keluaran(cara_keluaran cara, std::size_t& isian) {
+    switch (cara) {
+        case cara_keluaran::pipa: return pipa(false);
+        case cara_keluaran::pipa_tertutup: {
+            aliran a = pipa(false);
+            WAJIB(::close(a.uji));
+            a.uji = -1;
+            return a;
+        }
+        case cara_keluaran::pipa_tanpa_blok_penuh: {
+            aliran a = pipa(false);
+            tanpa_blok(a);
+            isian = penuhi(a.program);
+            return a;
+        }
+        case cara_keluaran::disk_penuh: return {WAJIB(::open("/dev/full", O_WRONLY))};
+        case cara_keluaran::tertutup: break;
+    }
+    return {};
+}
+
+// `fd` becomes the standard stream `standar`; without one, that stream is closed.
+inline void jadikan_standar(int fd, int standar) {
+    if (fd >= 0) {
+        WAJIB_DI_ANAK(::dup2(fd, standar));
+    } else {
+        ::close(standar);
+    }
+}
+
+inline pid_t mulai(const char* program, const aliran& masuk, const aliran& keluar, int galat) {
+    const pid_t anak = WAJIB(::fork());
+    if (anak == 0) {
+        static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
+        jadikan_standar(masuk.program, STDIN_FILENO);
+        jadikan_standar(keluar.program, STDOUT_FILENO);
+        jadikan_standar(galat, STDERR_FILENO);
+        tutup_selain_standar();
+        ::execl(program, program, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return anak;
+}
+
+inline void tutup(int& fd) {
+    if (fd >= 0) {
+        WAJIB(::close(fd));
+        fd = -1;
+    }
+}
+
+// Appends what one read of `fd` gives; closes it at its end.
+inline void tampung(int& fd, std::string& ke) {
+    char potongan[65536];
+    const ssize_t n = ::read(fd, potongan, sizeof potongan);
+    if (n > 0) {
+        ke.append(potongan, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+        tutup(fd);
+    }
+}
+
+// A non-blocking stream's flags are checked, and its copy closed, once the
+// program has gone, so that the pipe can end.
+inline bool flag_tetap(aliran& a) {
+    const bool tetap = a.diamati < 0 || WAJIB(::fcntl(a.diamati, F_GETFL)) == a.flag_semula;
+    tutup(a.diamati);
+    return tetap;
 }
 
 inline long milidetik(const timeval& lama) { return lama.tv_sec * 1000 + lama.tv_usec / 1000; }
 
 inline long milidetik_sejak(const timespec& mulai) {
     timespec kini{};
-    ::clock_gettime(CLOCK_MONOTONIC, &kini);
+    WAJIB(::clock_gettime(CLOCK_MONOTONIC, &kini));
     return (kini.tv_sec - mulai.tv_sec) * 1000 + (kini.tv_nsec - mulai.tv_nsec) / 1000000;
+}
+
+// Feeds `masukan` into the program's input pipe, drains its output and
+// standard error, and notes how it ended. Late input: nothing for a while,
+// then a few bytes at a time. A full output pipe: not drained for a while.
+inline hasil_program pompa(pid_t anak,
+                           std::string_view masukan,
+                           aliran& masuk,
+                           aliran& keluar,
+                           int galat,
+                           bool masuk_lambat,
+                           bool kuras_lambat) {
+    hasil_program hasil;
+    int status = 0;
+    rusage pemakaian{};
+    bool sudah_keluar = false;
+    std::size_t terkirim = 0;
+    timespec mulai{};
+    WAJIB(::clock_gettime(CLOCK_MONOTONIC, &mulai));
+    long kirim_berikut = masuk_lambat ? milidetik_terlambat : 0;
+    while (masuk.uji >= 0 || keluar.uji >= 0 || galat >= 0) {
+        if (masuk.uji >= 0 && terkirim == masukan.size()) {
+            tutup(masuk.uji);
+            continue;
+        }
+        if (milidetik_sejak(mulai) > milidetik_batas_jalan) {
+            WAJIB(::kill(anak, SIGKILL));
+            break;
+        }
+        if (!sudah_keluar && WAJIB(::wait4(anak, &status, WNOHANG, &pemakaian)) == anak) {
+            sudah_keluar = true;
+            hasil.flag_tetap = flag_tetap(masuk) && flag_tetap(keluar);
+        }
+        const long kini = milidetik_sejak(mulai);
+        const bool boleh_kirim = masuk.uji >= 0 && kini >= kirim_berikut;
+        const bool boleh_kuras = !kuras_lambat || kini >= milidetik_terlambat;
+        pollfd tunggu[3] = {
+            {boleh_kirim ? masuk.uji : -1, POLLOUT, 0}, {boleh_kuras ? keluar.uji : -1, POLLIN, 0}, {galat, POLLIN, 0}};
+        if (::poll(tunggu, 3, milidetik_tidur_pompa) < 0 && errno != EINTR) {
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            break;
+        }
+        if (boleh_kirim && tunggu[0].revents != 0) {
+            const std::size_t sisa = masukan.size() - terkirim;
+            const ssize_t n =
+                ::write(masuk.uji, masukan.data() + terkirim, masuk_lambat ? std::min(potongan_terlambat, sisa) : sisa);
+            if (n > 0) {
+                terkirim += static_cast<std::size_t>(n);
+                kirim_berikut = masuk_lambat ? kini + milidetik_antar_potongan : 0;
+            } else if (errno != EAGAIN && errno != EINTR) {
+                // The program stopped reading before the end: the rest is not wanted.
+                tutup(masuk.uji);
+            }
+        }
+        if (boleh_kuras && keluar.uji >= 0 && tunggu[1].revents != 0) {
+            tampung(keluar.uji, hasil.keluaran);
+        }
+        if (galat >= 0 && tunggu[2].revents != 0) {
+            tampung(galat, hasil.galat);
+        }
+    }
+    if (!sudah_keluar) {
+        hasil.flag_tetap = flag_tetap(masuk) && flag_tetap(keluar);
+    }
+    tutup(masuk.uji);
+    tutup(keluar.uji);
+    tutup(galat);
+    while (!sudah_keluar && ::wait4(anak, &status, 0, &pemakaian) < 0 && errno == EINTR) {
+    }
+    hasil.milidetik_cpu = milidetik(pemakaian.ru_utime) + milidetik(pemakaian.ru_stime);
+    hasil.alih_sukarela = pemakaian.ru_nvcsw;
+    hasil.keluar_normal = WIFEXITED(status);
+    hasil.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return hasil;
 }
 
 }  // namespace jalankan_rinci
 
+// Three steps: the program's standard input, its standard output, and the
+// pump that feeds the one and drains the other while it runs.
 inline hasil_program jalankan_program(const char* program,
                                       std::string_view masukan,
                                       cara_masukan cara_masuk = cara_masukan::pipa,
@@ -258,149 +446,26 @@ inline hasil_program jalankan_program(const char* program,
     using namespace jalankan_rinci;
     // Writing to a program that has stopped reading must not kill the test.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-    const bool masuk_lambat = cara_masuk == cara_masukan::pipa_tanpa_blok_lambat;
-    const bool keluar_penuh = cara_keluar == cara_keluaran::pipa_tanpa_blok_penuh;
-
-    int masuk[2] = {-1, -1};
-    if (cara_masuk == cara_masukan::pipa || masuk_lambat) {
-        static_cast<void>(::pipe(masuk));
-    } else if (cara_masuk == cara_masukan::berkas) {
-        masuk[0] = berkas_masukan(masukan);
-    } else if (cara_masuk == cara_masukan::dev_null) {
-        masuk[0] = ::open("/dev/null", O_RDONLY);
-    } else if (cara_masuk == cara_masukan::galat_sesudah_data) {
-        masuk[0] = terminal_yang_gagal(masukan);
-    }
-    int keluar[2] = {-1, -1};
-    int galat[2] = {-1, -1};
-    static_cast<void>(::pipe(galat));
-    if (cara_keluar == cara_keluaran::pipa || cara_keluar == cara_keluaran::pipa_tertutup || keluar_penuh) {
-        static_cast<void>(::pipe(keluar));
-    } else if (cara_keluar == cara_keluaran::disk_penuh) {
-        keluar[1] = ::open("/dev/full", O_WRONLY);
-    }
-    if (cara_keluar == cara_keluaran::pipa_tertutup) {
-        ::close(keluar[0]);
-        keluar[0] = -1;
-    }
-    // The program's end of a non-blocking stream is kept open here too, to
-    // see its flags afterwards; the copy of a write end goes once the program
-    // has exited, so the pipe still ends.
-    int diamati = -1;
-    if (masuk_lambat) {
-        tanpa_blok(masuk[0]);
-        diamati = ::dup(masuk[0]);
-    }
+    aliran masuk = siapkan_masukan(cara_masuk, masukan);
     std::size_t isian = 0;
-    if (keluar_penuh) {
-        tanpa_blok(keluar[1]);
-        isian = penuhi(keluar[1]);
-        diamati = ::dup(keluar[1]);
-    }
-    const int flag_semula = diamati >= 0 ? ::fcntl(diamati, F_GETFL) : 0;
+    aliran keluar = siapkan_keluaran(cara_keluar, isian);
+    aliran galat = pipa(false);
 
-    const pid_t anak = ::fork();
-    if (anak == 0) {
-        static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
-        if (masuk[0] >= 0) {
-            ::dup2(masuk[0], STDIN_FILENO);
-        } else {
-            ::close(STDIN_FILENO);
-        }
-        if (keluar[1] >= 0) {
-            ::dup2(keluar[1], STDOUT_FILENO);
-        } else {
-            ::close(STDOUT_FILENO);
-        }
-        ::dup2(galat[1], STDERR_FILENO);
-        ::closefrom(STDERR_FILENO + 1);
-        ::execl(program, program, static_cast<char*>(nullptr));
-        ::_exit(127);
+    const pid_t anak = mulai(program, masuk, keluar, galat.program);
+    for (aliran* a : {&masuk, &keluar, &galat}) {
+        tutup(a->program);
     }
-
-    for (const int fd : {masuk[0], keluar[1], galat[1]}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    if (masuk.uji >= 0) {
+        WAJIB(::fcntl(masuk.uji, F_SETFL, O_NONBLOCK));
     }
-    int tulis_ke = masuk[1];
-    if (tulis_ke >= 0) {
-        tanpa_blok(tulis_ke);
-    }
-
-    hasil_program hasil;
-    int status = 0;
-    rusage pemakaian{};
-    bool sudah_keluar = false;
-    std::size_t terkirim = 0;
-    timespec mulai{};
-    ::clock_gettime(CLOCK_MONOTONIC, &mulai);
-    // Late input: nothing for half a second, then a few bytes at a time. A
-    // full output pipe: not drained for half a second.
-    constexpr std::size_t sepotong = 5;
-    long kirim_berikut = masuk_lambat ? milidetik_terlambat : 0;
-    while (tulis_ke >= 0 || keluar[0] >= 0 || galat[0] >= 0) {
-        if (tulis_ke >= 0 && terkirim == masukan.size()) {
-            ::close(tulis_ke);
-            tulis_ke = -1;
-            continue;
-        }
-        if (milidetik_sejak(mulai) > 60000) {
-            ::kill(anak, SIGKILL);
-            break;
-        }
-        if (!sudah_keluar && ::wait4(anak, &status, WNOHANG, &pemakaian) == anak) {
-            sudah_keluar = true;
-            if (diamati >= 0) {
-                hasil.flag_tetap = ::fcntl(diamati, F_GETFL) == flag_semula;
-                ::close(diamati);
-                diamati = -1;
-            }
-        }
-        const long kini = milidetik_sejak(mulai);
-        const bool boleh_kirim = tulis_ke >= 0 && kini >= kirim_berikut;
-        const bool boleh_kuras = !keluar_penuh || kini >= milidetik_terlambat;
-        pollfd tunggu[3] = {{boleh_kirim ? tulis_ke : -1, POLLOUT, 0},
-                            {boleh_kuras ? keluar[0] : -1, POLLIN, 0},
-                            {galat[0], POLLIN, 0}};
-        if (::poll(tunggu, 3, 20) < 0 && errno != EINTR) {
-            break;
-        }
-        if (boleh_kirim && tunggu[0].revents != 0) {
-            const std::size_t banyak =
-                masuk_lambat ? std::min(sepotong, masukan.size() - terkirim) : masukan.size() - terkirim;
-            const ssize_t n = ::write(tulis_ke, masukan.data() + terkirim, banyak);
-            if (n > 0) {
-                terkirim += static_cast<std::size_t>(n);
-                kirim_berikut = masuk_lambat ? kini + 50 : 0;
-            } else if (errno != EAGAIN && errno != EINTR) {
-                ::close(tulis_ke);
-                tulis_ke = -1;
-            }
-        }
-        if (boleh_kuras && keluar[0] >= 0 && tunggu[1].revents != 0) {
-            tampung(keluar[0], hasil.keluaran);
-        }
-        if (galat[0] >= 0 && tunggu[2].revents != 0) {
-            tampung(galat[0], hasil.galat);
-        }
-    }
-    if (diamati >= 0) {
-        hasil.flag_tetap = ::fcntl(diamati, F_GETFL) == flag_semula;
-    }
-    for (const int fd : {tulis_ke, keluar[0], galat[0], diamati}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-
-    while (!sudah_keluar && ::wait4(anak, &status, 0, &pemakaian) < 0 && errno == EINTR) {
-    }
+    hasil_program hasil = pompa(anak,
+                                masukan,
+                                masuk,
+                                keluar,
+                                galat.uji,
+                                cara_masuk == cara_masukan::pipa_tanpa_blok_lambat,
+                                cara_keluar == cara_keluaran::pipa_tanpa_blok_penuh);
     hasil.keluaran.erase(0, std::min(isian, hasil.keluaran.size()));
-    hasil.milidetik_cpu = milidetik(pemakaian.ru_utime) + milidetik(pemakaian.ru_stime);
-    hasil.alih_sukarela = pemakaian.ru_nvcsw;
-    hasil.keluar_normal = WIFEXITED(status);
-    hasil.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return hasil;
 }
 

@@ -19,6 +19,8 @@
 
 #include "konsol/keluaran.hpp"
 #include "tests/jalankan.hpp"
+#include "tests/laporan.hpp"
+#include "tests/sistem.hpp"
 
 namespace {
 
@@ -56,6 +58,9 @@ class Lingkungan : public testing::TestWithParam<std::tuple<const char*, kasus_m
 
 TEST_P(Lingkungan, EndsWithStatusZeroAndNothingOnStandardError) {
     const auto& [program, masukan, keluaran] = GetParam();
+    if (keluaran.cara == cara_keluaran::disk_penuh && ::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "this system has no /dev/full to stand for a full disk";
+    }
     const hasil_program hasil = jalankan_program(program, masukan.masukan, masukan.cara, keluaran.cara);
     EXPECT_TRUE(hasil.keluar_normal);
     EXPECT_EQ(hasil.status, 0);
@@ -81,7 +86,7 @@ struct kasus_dialog {
     const char* nama;
     const char* program;
     std::string_view masukan;
-    std::string_view laporan;
+    std::string laporan;
 };
 
 struct kasus_tanpa_blok {
@@ -94,16 +99,11 @@ void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
 void PrintTo(const kasus_tanpa_blok& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_dialog semua_dialog[] = {
-    {"hitung_balok",
-     PROGRAM_HITUNG_BALOK,
-     "2\n3\n4\n",
-     "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"
-     "Panjang = 2\n\nLebar   = 3\n\nTinggi  = 4\n\nLuas    = 52\n\nVolume  = 24\n\n"},
+    {"hitung_balok", PROGRAM_HITUNG_BALOK, "2\n3\n4\n", keluaran_balok("2", "3", "4", "52", "24")},
     {"nilai_mahasiswa",
      PROGRAM_NILAI_MAHASISWA,
      "12345\nNama Contoh\n85.5\n",
-     "Masukkan NIM : Masukkan Nama : Masukkan Nilai : "
-     "NIM  = 12345\n\nNama = Nama Contoh\n\nNilai = 85.5\n\nIndeks = A\n\n"},
+     keluaran_mahasiswa("12345", "Nama Contoh", "85.5", 'A')},
 };
 
 const kasus_tanpa_blok semua_tanpa_blok[] = {
@@ -133,9 +133,7 @@ TEST_P(TanpaBlok, WaitsForTheStreamAndGivesTheExactReport) {
 // answers fail, nothing is read twice, and the report is written in full.
 TEST(GalatBaca, AfterTheFirstAnswerTheLaterAnswersFail) {
     const hasil_program hasil = jalankan_program(PROGRAM_HITUNG_BALOK, "2\n", cara_masukan::galat_sesudah_data);
-    EXPECT_EQ(hasil.keluaran.substr(0, hasil.keluaran.find("Tekan")),
-              "Masukkan panjang = Masukkan lebar   = Masukkan tinggi  = \n"
-              "Panjang = 2\n\nLebar   = 0\n\nTinggi  = 0\n\nLuas    = 0\n\nVolume  = 0\n\n");
+    EXPECT_EQ(hasil.keluaran.substr(0, hasil.keluaran.find(ajakan_jeda)), keluaran_balok("2", "0", "0", "0", "0"));
     EXPECT_EQ(hasil.galat, "");
     EXPECT_TRUE(hasil.keluar_normal);
     EXPECT_EQ(hasil.status, 0);
@@ -164,27 +162,27 @@ TEST(KeluaranStandar, ATextTakenInShortWritesArrivesWholeAndInOrder) {
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, soket), 0);
     const int kecil = 4096;
     ASSERT_EQ(::setsockopt(soket[0], SOL_SOCKET, SO_SNDBUF, &kecil, sizeof kecil), 0);
-    const pid_t anak = ::fork();
+    const pid_t anak = WAJIB(::fork());
     if (anak == 0) {
-        ::close(soket[1]);
-        ::dup2(soket[0], STDOUT_FILENO);
-        ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        WAJIB_DI_ANAK(::close(soket[1]));
+        WAJIB_DI_ANAK(::dup2(soket[0], STDOUT_FILENO));
+        WAJIB_DI_ANAK(::fcntl(STDOUT_FILENO, F_SETFL, WAJIB_DI_ANAK(::fcntl(STDOUT_FILENO, F_GETFL)) | O_NONBLOCK));
         konsol::keluaran keluar;
         keluar.tulis(teks);
         keluar.siram();
         ::_exit(0);
     }
-    ::close(soket[0]);
+    WAJIB(::close(soket[0]));
     std::string diterima;
     char potongan[1000];
     for (ssize_t n = 0; diterima.size() <= teks.size() && (n = ::read(soket[1], potongan, sizeof potongan)) > 0;) {
         diterima.append(potongan, static_cast<std::size_t>(n));
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-    ::close(soket[1]);
-    ::kill(anak, SIGKILL);
+    WAJIB(::close(soket[1]));
+    WAJIB(::kill(anak, SIGKILL));
     int status = 0;
-    ::waitpid(anak, &status, 0);
+    WAJIB(::waitpid(anak, &status, 0));
     ASSERT_EQ(diterima.size(), teks.size());
     const auto beda = std::mismatch(teks.begin(), teks.end(), diterima.begin());
     EXPECT_EQ(beda.first, teks.end()) << "first difference at byte " << (beda.first - teks.begin());

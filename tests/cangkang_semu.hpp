@@ -1,0 +1,586 @@
+// A stand-in shell with job control on a pseudo-terminal, for tests that run
+// the programs as a user at a terminal does.
+//
+// The shell is a process of its own: it leads a session whose controlling
+// terminal is the pty, and runs each program as a job, in a process group
+// of its own, in the foreground (or, when asked, the background). The test
+// is outside that session, so it cannot move the terminal between groups or
+// wait for the jobs itself; the shell does both for it, over two pipes:
+//
+// - shell to test (`laporan`): a `pesan_pid` for every job it starts, then a
+//   `pesan_status` for every change of a job's state that waitpid reports
+//   (stopped, continued, exited, killed), with the terminal's settings as the
+//   job left them. When a job stops, the shell then takes the terminal back,
+//   and puts its own line settings on it (as bash and zsh do) or none (dash).
+// - test to shell (`perintah`): a `perintah` to continue a job in the
+//   foreground (`fg`) or the background (`bg`), or to start the program
+//   again as a second job in the foreground. When the test goes away, the
+//   shell kills its jobs and ends.
+//
+// The test types into the pty's master and reads the screen from it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#ifdef __APPLE__
+#include <util.h>
+#else
+#include <pty.h>
+#endif
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "tests/sistem.hpp"
+
+namespace cangkang_rinci {
+
+using namespace std::chrono_literals;
+
+// The longest a test waits for something that should come: a screen, a
+// state change, a line for the shell.
+inline constexpr auto batas_tunggu = 10s;
+// How long nothing must happen for a test to take it that nothing will.
+inline constexpr auto jeda_tenang = 300ms;
+
+}  // namespace cangkang_rinci
+
+// How a shell with job control treats the terminal when its job stops: it
+// takes the terminal back and puts its own line settings on it (bash, zsh),
+// or takes it back and leaves the settings as the job left them (dash).
+enum class cangkang : std::uint8_t { pasang_pengaturan, biarkan_pengaturan };
+
+// Where the program's standard output goes.
+enum class keluaran_program : std::uint8_t {
+    terminal,
+    pipa,          // a pipe the test reads, as under `| tee log`
+    pipa_terbuka,  // the same, with a copy of its write end for the test to fill it with
+    pipa_putus,    // a pipe whose reader has gone
+    soket,
+    tertutup,  // as under `>&-`
+};
+
+struct pilihan_terminal {
+    bool min_nol = false;     // the terminal was left with `stty min 0`
+    bool tanpa_ixon = false;  // and with `stty -ixon`
+    bool tanpa_blok = false;  // standard input's open file is O_NONBLOCK
+    keluaran_program keluaran = keluaran_program::terminal;
+    int abaikan = 0;  // a signal ignored at the start, as under `trap '' HUP` or for `prog &` in a script
+    int blokir = 0;   // a signal blocked at the start, as a parent may leave it
+    // The program leads a session of its own, as when a terminal starts it
+    // itself: its process group is orphaned, and the kernel discards the
+    // stop signals it would have stopped it.
+    bool yatim = false;
+    bool latar_belakang = false;  // started in the background of the shell's session
+    cangkang cara_cangkang = cangkang::pasang_pengaturan;
+};
+
+struct pesan_pid {
+    pid_t pid;
+};
+
+struct pesan_status {
+    pid_t pid;
+    int status;
+    termios ditinggalkan;  // the terminal's settings before the shell put anything on it
+};
+
+enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi };
+
+struct perintah {
+    jenis_perintah jenis;
+    pid_t pid;
+};
+
+// A change of a job's state, or none when nothing came in the time.
+struct perubahan {
+    bool ada = false;
+    pesan_status pesan{};
+
+    [[nodiscard]] bool berhenti_oleh(int sinyal) const {
+        return ada && WIFSTOPPED(pesan.status) && WSTOPSIG(pesan.status) == sinyal;
+    }
+    [[nodiscard]] bool dilanjutkan() const { return ada && WIFCONTINUED(pesan.status); }
+    [[nodiscard]] bool keluar_dengan(int kode) const {
+        return ada && WIFEXITED(pesan.status) && WEXITSTATUS(pesan.status) == kode;
+    }
+    [[nodiscard]] bool diakhiri_oleh(int sinyal) const {
+        return ada && WIFSIGNALED(pesan.status) && WTERMSIG(pesan.status) == sinyal;
+    }
+    [[nodiscard]] bool selesai() const { return ada && (WIFEXITED(pesan.status) || WIFSIGNALED(pesan.status)); }
+};
+
+inline bool pengaturan_sama(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class cangkang_semu {
+public:
+    cangkang_semu(const char* program, pilihan_terminal pilihan) : program_{program}, pilihan_{pilihan} {
+        if (WAJIB(::openpty(&induk_, &anak_, nullptr, nullptr, nullptr)) != 0) {
+            return;
+        }
+        termios awal = pengaturan();
+        if (pilihan.min_nol) {
+            awal.c_cc[VMIN] = 0;
+        }
+        if (pilihan.tanpa_ixon) {
+            awal.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        }
+        WAJIB(::tcsetattr(anak_, TCSANOW, &awal));
+        if (pilihan.tanpa_blok) {
+            WAJIB(::fcntl(anak_, F_SETFL, WAJIB(::fcntl(anak_, F_GETFL)) | O_NONBLOCK));
+        }
+        semula_ = pengaturan();
+        flag_semula_ = WAJIB(::fcntl(anak_, F_GETFL));
+        // Line settings of the shell's own that differ from the program's,
+        // so a test can tell who set the terminal last.
+        pengaturan_cangkang_ = semula_;
+        pengaturan_cangkang_.c_lflag ^= static_cast<tcflag_t>(ECHOCTL);
+        buka_keluaran();
+        int galat[2];
+        int laporan[2];
+        int perintah[2];
+        WAJIB(::pipe(galat));
+        WAJIB(::pipe(laporan));
+        WAJIB(::pipe(perintah));
+        sesi_ = WAJIB(::fork());
+        if (sesi_ == 0) {
+            WAJIB_DI_ANAK(::dup2(galat[1], STDERR_FILENO));
+            // Only the test holds the master, so that closing it hangs the terminal up.
+            for (const int fd : {induk_, keluaran_, isi_keluaran_, galat[0], galat[1], laporan[0], perintah[1]}) {
+                if (fd >= 0) {
+                    WAJIB_DI_ANAK(::close(fd));
+                }
+            }
+            jalankan_cangkang(laporan[1], perintah[0]);
+        }
+        for (const int fd : {galat[1], laporan[1], perintah[0], keluaran_program_}) {
+            tutup(fd);
+        }
+        galat_ = galat[0];
+        laporan_ = laporan[0];
+        perintah_ = perintah[1];
+        pid_ = tunggu_pid();
+    }
+
+    cangkang_semu(const cangkang_semu&) = delete;
+    cangkang_semu& operator=(const cangkang_semu&) = delete;
+
+    // Closing the command pipe tells the shell to kill what is left and end.
+    ~cangkang_semu() {
+        tutup(perintah_);
+        if (sesi_ > 0) {
+            while (::waitpid(sesi_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        for (const int fd : {induk_, anak_, galat_, laporan_, keluaran_, isi_keluaran_}) {
+            tutup(fd);
+        }
+    }
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+    // Reads the screen until it ends with `akhiran`; false after the time.
+    bool tunggu_layar(std::string_view akhiran) { return baca_sampai(induk_, layar_, akhiran); }
+    bool tunggu_keluaran(std::string_view akhiran) { return baca_sampai(keluaran_, keluaran_teks_, akhiran); }
+
+    // The screen with whatever has still come within a moment.
+    const std::string& layar_sekarang() {
+        while (ambil(induk_, layar_, cangkang_rinci::jeda_tenang) > 0) {
+        }
+        return layar_;
+    }
+    const std::string& keluaran_sekarang() {
+        while (ambil(keluaran_, keluaran_teks_, cangkang_rinci::jeda_tenang) > 0) {
+        }
+        return keluaran_teks_;
+    }
+
+    void ketik(std::string_view teks) const { tulis_semua_ke(induk_, teks); }
+    void kirim(int sinyal) const { kirim_ke(pid_, sinyal); }
+    static void kirim_ke(pid_t pid, int sinyal) { WAJIB(::kill(pid, sinyal)); }
+
+    void fg(pid_t pid = 0) const { perintahkan({jenis_perintah::fg, pid == 0 ? pid_ : pid}); }
+    void bg(pid_t pid = 0) const { perintahkan({jenis_perintah::bg, pid == 0 ? pid_ : pid}); }
+    // The program once more, as a second job in the foreground; its pid.
+    pid_t jalankan_lagi() {
+        perintahkan({jenis_perintah::jalankan_lagi, 0});
+        return tunggu_pid();
+    }
+
+    // The next change of a job's state.
+    perubahan tunggu_status() {
+        perubahan hasil;
+        if (!tunggu_pesan(hasil.pesan)) {
+            return hasil;
+        }
+        hasil.ada = true;
+        pengaturan_terlapor_ = hasil.pesan.ditinggalkan;
+        return hasil;
+    }
+
+    // The program's exit status, or -1 when it did not exit normally in the
+    // time. A continue right before the exit may or may not have been
+    // reported first, as the kernel sees it; it is passed over.
+    int tunggu_keluar() {
+        perubahan hasil = tunggu_status();
+        if (hasil.dilanjutkan()) {
+            hasil = tunggu_status();
+        }
+        return hasil.ada && WIFEXITED(hasil.pesan.status) ? WEXITSTATUS(hasil.pesan.status) : -1;
+    }
+
+    // Whether the jobs are all still there, none stopped or ended, a moment from now.
+    [[nodiscard]] bool masih_menunggu() {
+        std::this_thread::sleep_for(cangkang_rinci::jeda_tenang);
+        return !ada_laporan(0);
+    }
+
+    // Waits until the terminal is in one-key mode.
+    [[nodiscard]] bool tunggu_mode_satu_tombol() const {
+        const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
+        while ((pengaturan().c_lflag & (ICANON | ECHO)) != 0) {
+            if (std::chrono::steady_clock::now() > batas) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    // A line typed while the shell holds the terminal, as the shell reads it.
+    [[nodiscard]] std::string baris_untuk_cangkang() const {
+        std::string baris;
+        static_cast<void>(ambil(anak_, baris, cangkang_rinci::batas_tunggu));
+        return baris;
+    }
+
+    // Fills the output pipe (`pipa_terbuka`) to the brim and leaves it so,
+    // as a reader that has stalled would; `kuras` empties it again.
+    void penuhi_keluaran() const {
+        const std::string isian(ukuran_pipa_, '#');
+        tulis_semua_ke(isi_keluaran_, isian);
+    }
+    void kuras_keluaran() { static_cast<void>(keluaran_sekarang()); }
+
+    [[nodiscard]] termios pengaturan() const {
+        termios kini{};
+        WAJIB(::tcgetattr(anak_, &kini));
+        return kini;
+    }
+
+    // The terminal's settings: as the test found them, the shell's own, and
+    // as the program had left them when its last change of state came.
+    [[nodiscard]] const termios& pengaturan_semula() const { return semula_; }
+    [[nodiscard]] const termios& pengaturan_cangkang() const { return pengaturan_cangkang_; }
+    [[nodiscard]] const termios& pengaturan_terlapor() const { return pengaturan_terlapor_; }
+    [[nodiscard]] bool flag_tetap() const { return WAJIB(::fcntl(anak_, F_GETFL)) == flag_semula_; }
+    [[nodiscard]] const std::string& layar() const { return layar_; }
+    [[nodiscard]] const std::string& keluaran() const { return keluaran_teks_; }
+
+    [[nodiscard]] int sisa_ketikan() const {
+        int sisa = 0;
+        WAJIB(::ioctl(anak_, FIONREAD, &sisa));
+        return sisa;
+    }
+
+    // Standard error of the shell and its jobs, as far as it has come.
+    [[nodiscard]] std::string galat() const {
+        std::string teks;
+        while (ambil(galat_, teks, std::chrono::milliseconds(0)) > 0) {
+        }
+        return teks;
+    }
+
+private:
+    static void tutup(int fd) {
+        if (fd >= 0) {
+            WAJIB(::close(fd));
+        }
+    }
+
+    // Waits at most `lama` for `fd` and appends what one read then gives.
+    // Returns what that read returned (0 at the end, below 0 on an error), or
+    // -2 when nothing came in the time.
+    static ssize_t ambil(int fd, std::string& ke, std::chrono::milliseconds lama) {
+        if (fd < 0 || !siap_dibaca(fd, lama)) {
+            return -2;
+        }
+        char potongan[256];
+        const ssize_t n = ::read(fd, potongan, sizeof potongan);
+        if (n > 0) {
+            ke.append(potongan, static_cast<std::size_t>(n));
+        }
+        return n;
+    }
+
+    static bool siap_dibaca(int fd, std::chrono::milliseconds lama) {
+        fd_set siap;
+        FD_ZERO(&siap);
+        FD_SET(fd, &siap);
+        timespec batas{};
+        batas.tv_sec = lama.count() / 1000;
+        batas.tv_nsec = lama.count() % 1000 * 1000000;
+        return WAJIB(::pselect(fd + 1, &siap, nullptr, nullptr, &batas, nullptr)) > 0;
+    }
+
+    static bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran) {
+        const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
+        while (!std::string_view(terbaca).ends_with(akhiran)) {
+            if (std::chrono::steady_clock::now() > batas || ambil(fd, terbaca, std::chrono::milliseconds(100)) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void buka_keluaran() {
+        int ujung[2] = {-1, -1};
+        switch (pilihan_.keluaran) {
+            case keluaran_program::terminal: keluaran_program_ = WAJIB(::dup(anak_)); return;
+            case keluaran_program::tertutup: return;
+            case keluaran_program::soket: WAJIB(::socketpair(AF_UNIX, SOCK_STREAM, 0, ujung)); break;
+            case keluaran_program::pipa:
+            case keluaran_program::pipa_terbuka:
+            case keluaran_program::pipa_putus: WAJIB(::pipe(ujung)); break;
+        }
+        keluaran_ = ujung[0];
+        keluaran_program_ = ujung[1];
+        if (pilihan_.keluaran == keluaran_program::pipa_putus) {
+            tutup(keluaran_);
+            keluaran_ = -1;
+        }
+        if (pilihan_.keluaran == keluaran_program::pipa_terbuka) {
+            isi_keluaran_ = WAJIB(::dup(keluaran_program_));
+#ifdef F_SETPIPE_SZ
+            ukuran_pipa_ = static_cast<std::size_t>(WAJIB(::fcntl(keluaran_program_, F_SETPIPE_SZ, 4096)));
+#endif
+        }
+    }
+
+    void perintahkan(perintah isi) const {
+        tulis_semua_ke(perintah_, std::string_view(reinterpret_cast<const char*>(&isi), sizeof isi));
+    }
+
+    [[nodiscard]] bool ada_laporan(int milidetik) const {
+        return !antrean_.empty() || siap_dibaca(laporan_, std::chrono::milliseconds(milidetik));
+    }
+
+    // Reads one whole message of type `Pesan` from the shell.
+    template <class Pesan>
+    bool baca_pesan(Pesan& isi) const {
+        if (!siap_dibaca(laporan_, cangkang_rinci::batas_tunggu)) {
+            return false;
+        }
+        return WAJIB(::read(laporan_, &isi, sizeof isi)) == static_cast<ssize_t>(sizeof isi);
+    }
+
+    // Every message starts with its kind, so that a job's change of state
+    // that comes before a new job's pid is kept for later.
+    bool tunggu_pesan(pesan_status& isi) {
+        if (!antrean_.empty()) {
+            isi = antrean_.front();
+            antrean_.pop_front();
+            return true;
+        }
+        char jenis = 0;
+        return baca_pesan(jenis) && jenis == 's' && baca_pesan(isi);
+    }
+
+    pid_t tunggu_pid() {
+        for (char jenis = 0; baca_pesan(jenis);) {
+            if (jenis == 'p') {
+                pesan_pid isi{};
+                return baca_pesan(isi) ? isi.pid : -1;
+            }
+            pesan_status status{};
+            if (!baca_pesan(status)) {
+                break;
+            }
+            antrean_.push_back(status);
+        }
+        return -1;
+    }
+
+    // From here on, the shell's process.
+
+    template <class Pesan>
+    static void kirim_pesan(int laporan, char jenis, const Pesan& isi) {
+        WAJIB_DI_ANAK(::write(laporan, &jenis, 1));
+        WAJIB_DI_ANAK(::write(laporan, &isi, sizeof isi));
+    }
+
+    static void abaikan_sinyal_anak(int /*sinyal*/) {}
+
+    [[noreturn]] void jalankan_cangkang(int laporan, int perintah_masuk) const {
+        if (!pilihan_.yatim) {
+            WAJIB_DI_ANAK(::setsid());
+            WAJIB_DI_ANAK(::ioctl(anak_, TIOCSCTTY, 0));
+            // Taking the terminal back from the background is the shell's right.
+            static_cast<void>(std::signal(SIGTTOU, SIG_IGN));
+        }
+        // A job's change of state wakes the shell at once, as it does a
+        // real shell: it is let in only while the shell waits.
+        struct sigaction bangun {};
+        bangun.sa_handler = abaikan_sinyal_anak;
+        WAJIB_DI_ANAK(::sigaction(SIGCHLD, &bangun, nullptr));
+        sigset_t anak_berubah;
+        sigemptyset(&anak_berubah);
+        sigaddset(&anak_berubah, SIGCHLD);
+        sigset_t saat_menunggu;
+        WAJIB_DI_ANAK(::sigprocmask(SIG_BLOCK, &anak_berubah, &saat_menunggu));
+
+        pid_t pekerjaan[2] = {mulai_pekerjaan(!pilihan_.latar_belakang), -1};
+        kirim_pesan(laporan, 'p', pesan_pid{pekerjaan[0]});
+        for (;;) {
+            fd_set siap;
+            FD_ZERO(&siap);
+            FD_SET(perintah_masuk, &siap);
+            const int hasil = ::pselect(perintah_masuk + 1, &siap, nullptr, nullptr, nullptr, &saat_menunggu);
+            if (hasil < 0 && errno != EINTR) {
+                WAJIB_DI_ANAK(hasil);
+            }
+            laporkan_perubahan(laporan, pekerjaan);
+            if (hasil > 0) {
+                perintah isi{};
+                if (::read(perintah_masuk, &isi, sizeof isi) != static_cast<ssize_t>(sizeof isi)) {
+                    // The test has gone: its jobs go with it.
+                    for (const pid_t pid : pekerjaan) {
+                        if (pid > 0) {
+                            static_cast<void>(::kill(pid, SIGKILL));
+                        }
+                    }
+                    ::_exit(0);
+                }
+                if (isi.jenis == jenis_perintah::jalankan_lagi) {
+                    pekerjaan[1] = mulai_pekerjaan(true);
+                    kirim_pesan(laporan, 'p', pesan_pid{pekerjaan[1]});
+                } else {
+                    lanjutkan(isi);
+                }
+            }
+        }
+    }
+
+    // Reports every job's change of state since the last look, and forgets
+    // the jobs that have ended.
+    void laporkan_perubahan(int laporan, pid_t (&pekerjaan)[2]) const {
+        for (;;) {
+            int status = 0;
+            const pid_t pid = ::waitpid(-1, &status, WNOHANG | WUNTRACED | WCONTINUED);
+            if (pid <= 0) {
+                return;
+            }
+            termios ditinggalkan{};
+            WAJIB_DI_ANAK(::tcgetattr(anak_, &ditinggalkan));
+            if (WIFSTOPPED(status) && !pilihan_.yatim) {
+                ambil_terminal();
+            }
+            kirim_pesan(laporan, 's', pesan_status{pid, status, ditinggalkan});
+            if (WIFEXITED(status) || WIFSIGNALED(status)) {
+                for (pid_t& p : pekerjaan) {
+                    p = p == pid ? -1 : p;
+                }
+            }
+        }
+    }
+
+    void ambil_terminal() const {
+        WAJIB_DI_ANAK(::tcsetpgrp(anak_, ::getpgrp()));
+        if (pilihan_.cara_cangkang == cangkang::pasang_pengaturan) {
+            WAJIB_DI_ANAK(::tcsetattr(anak_, TCSANOW, &pengaturan_cangkang_));
+        }
+    }
+
+    void lanjutkan(perintah isi) const {
+        if (isi.jenis == jenis_perintah::fg) {
+            WAJIB_DI_ANAK(::tcsetpgrp(anak_, isi.pid));
+        }
+        WAJIB_DI_ANAK(::kill(-isi.pid, SIGCONT));
+    }
+
+    // The program as a job: in a process group of its own (in the foreground
+    // or not), or, orphaned, as the leader of a session of its own.
+    pid_t mulai_pekerjaan(bool di_depan) const {
+        const pid_t anak = WAJIB_DI_ANAK(::fork());
+        if (anak == 0) {
+            jadi_pekerjaan(di_depan);
+        }
+        if (!pilihan_.yatim) {
+            // Both sides set the group, so neither can act before it is set.
+            static_cast<void>(::setpgid(anak, anak));
+        }
+        return anak;
+    }
+
+    [[noreturn]] void jadi_pekerjaan(bool di_depan) const {
+        if (pilihan_.yatim) {
+            WAJIB_DI_ANAK(::setsid());
+            WAJIB_DI_ANAK(::ioctl(anak_, TIOCSCTTY, 0));
+        } else {
+            WAJIB_DI_ANAK(::setpgid(0, 0));
+            if (di_depan) {
+                WAJIB_DI_ANAK(::tcsetpgrp(anak_, ::getpid()));
+            }
+        }
+        static_cast<void>(std::signal(SIGTTOU, SIG_DFL));
+        static_cast<void>(std::signal(SIGCHLD, SIG_DFL));
+        if (pilihan_.abaikan != 0) {
+            static_cast<void>(std::signal(pilihan_.abaikan, SIG_IGN));
+        }
+        sigset_t topeng;
+        sigemptyset(&topeng);
+        if (pilihan_.blokir != 0) {
+            sigaddset(&topeng, pilihan_.blokir);
+        }
+        WAJIB_DI_ANAK(::sigprocmask(SIG_SETMASK, &topeng, nullptr));
+        const rlimit tanpa_core{0, 0};
+        WAJIB_DI_ANAK(::setrlimit(RLIMIT_CORE, &tanpa_core));
+        WAJIB_DI_ANAK(::dup2(anak_, STDIN_FILENO));
+        if (keluaran_program_ >= 0) {
+            WAJIB_DI_ANAK(::dup2(keluaran_program_, STDOUT_FILENO));
+        } else {
+            ::close(STDOUT_FILENO);
+        }
+        tutup_selain_standar();
+        ::execl(program_, program_, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+
+    const char* program_;
+    pilihan_terminal pilihan_;
+    int induk_ = -1;
+    int anak_ = -1;
+    int galat_ = -1;
+    int laporan_ = -1;
+    int perintah_ = -1;
+    int keluaran_ = -1;          // the test's end of the program's standard output
+    int keluaran_program_ = -1;  // the program's end of it
+    int isi_keluaran_ = -1;      // a copy of the program's end, to fill the pipe with
+    std::size_t ukuran_pipa_ = 65536;
+    pid_t sesi_ = -1;
+    pid_t pid_ = -1;
+    termios semula_{};
+    termios pengaturan_cangkang_{};
+    termios pengaturan_terlapor_{};
+    int flag_semula_ = 0;
+    std::string layar_;
+    std::string keluaran_teks_;
+    std::deque<pesan_status> antrean_;
+};
