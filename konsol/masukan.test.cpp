@@ -59,4 +59,17 @@ TEST(Masukan, DigitAndZeroScansStopExactlyWhereTheRunEnds) {
     }
 }
 
+// A huge answer streams at pipe speed only if the input takes it in large
+// blocks: 64 KiB a read, not a few bytes, even where the source could give
+// more at once.
+TEST(Masukan, ReadsAHugeAnswerIn64KiBBlocks) {
+    const std::size_t ukuran = std::size_t{8} << 20;
+    const std::string masukan = std::string(ukuran, '7') + "\n";
+    konsol_memori<64> konsol{masukan, std::size_t{1} << 20};
+    std::int32_t jawaban = 0;
+    konsol::baca_bilangan_bulat(konsol.masuk, jawaban);
+    EXPECT_EQ(sisa_masukan(konsol.masuk), "\n");
+    EXPECT_LE(konsol.sumber.banyak_baca(), ukuran / (64 * 1024) + 3);
+}
+
 }  // namespace

@@ -53,8 +53,12 @@ public:
         return static_cast<sumber_memori*>(diri)->ambil(tujuan, banyak);
     }
 
+    // How often the input has asked for bytes.
+    [[nodiscard]] std::size_t banyak_baca() const { return banyak_baca_; }
+
 private:
     std::ptrdiff_t ambil(char* tujuan, std::size_t banyak) {
+        ++banyak_baca_;
         if (sisa_.empty()) {
             return cara_akhir_ == akhir::galat ? -1 : 0;
         }
@@ -67,6 +71,7 @@ private:
     std::string_view sisa_;
     std::size_t potongan_;
     akhir cara_akhir_;
+    std::size_t banyak_baca_ = 0;
 };
 
 // A whole console in memory: `masuk` reads the given bytes, and what is

@@ -363,7 +363,8 @@ inline long milidetik_sejak(const timespec& mulai) {
 
 // Feeds `masukan` into the program's input pipe, drains its output and
 // standard error, and notes how it ended. Late input: nothing for a while,
-// then a few bytes at a time. A full output pipe: not drained for a while.
+// then a few bytes at a time, then after a while its end. A full output
+// pipe: not drained for a while.
 inline hasil_program pompa(pid_t anak,
                            std::string_view masukan,
                            aliran& masuk,
@@ -380,7 +381,8 @@ inline hasil_program pompa(pid_t anak,
     WAJIB(::clock_gettime(CLOCK_MONOTONIC, &mulai));
     long kirim_berikut = masuk_lambat ? milidetik_terlambat : 0;
     while (masuk.uji >= 0 || keluar.uji >= 0 || galat >= 0) {
-        if (masuk.uji >= 0 && terkirim == masukan.size()) {
+        // Late input ends late too, so the program has waited for it first.
+        if (masuk.uji >= 0 && terkirim == masukan.size() && milidetik_sejak(mulai) >= kirim_berikut) {
             tutup(masuk.uji);
             continue;
         }

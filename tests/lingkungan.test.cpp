@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -85,29 +86,49 @@ INSTANTIATE_TEST_SUITE_P(Kasus,
 struct kasus_dialog {
     const char* nama;
     const char* program;
-    std::string_view masukan;
+    std::string_view masukan;  // every answer, each with its line end
     std::string laporan;
+    std::string laporan_kosong;  // when there is no answer at all
 };
+
+// Which of the dialogue's answers the stream gives before it ends.
+enum class jawaban : std::uint8_t { semua, tanpa_akhir_baris_terakhir, tidak_ada };
 
 struct kasus_tanpa_blok {
     const char* nama;
     cara_masukan masuk;
     cara_keluaran keluar;
+    jawaban isi = jawaban::semua;
 };
 
 void PrintTo(const kasus_dialog& kasus, std::ostream* os) { *os << kasus.nama; }
 void PrintTo(const kasus_tanpa_blok& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_dialog semua_dialog[] = {
-    {"hitung_balok", PROGRAM_HITUNG_BALOK, "2\n3\n4\n", keluaran_balok("2", "3", "4", "52", "24")},
+    {"hitung_balok",
+     PROGRAM_HITUNG_BALOK,
+     "2\n3\n4\n",
+     keluaran_balok("2", "3", "4", "52", "24"),
+     keluaran_balok("0", "0", "0", "0", "0")},
     {"nilai_mahasiswa",
      PROGRAM_NILAI_MAHASISWA,
      "12345\nNama Contoh\n85.5\n",
-     keluaran_mahasiswa("12345", "Nama Contoh", "85.5", 'A')},
+     keluaran_mahasiswa("12345", "Nama Contoh", "85.5", 'A'),
+     keluaran_mahasiswa("0", "", "0", 'E')},
 };
 
+// A non-blocking input that ends, right after a number or before any answer,
+// has ended: the read that finds it ended is not "no data yet".
 const kasus_tanpa_blok semua_tanpa_blok[] = {
     {"stdin_non_blocking_answers_late_in_pieces", cara_masukan::pipa_tanpa_blok_lambat, cara_keluaran::pipa},
+    {"stdin_non_blocking_ends_right_after_the_last_number",
+     cara_masukan::pipa_tanpa_blok_lambat,
+     cara_keluaran::pipa,
+     jawaban::tanpa_akhir_baris_terakhir},
+    {"stdin_non_blocking_ends_with_no_answer",
+     cara_masukan::pipa_tanpa_blok_lambat,
+     cara_keluaran::pipa,
+     jawaban::tidak_ada},
     {"stdout_non_blocking_full_drained_late", cara_masukan::pipa, cara_keluaran::pipa_tanpa_blok_penuh},
 };
 
@@ -119,8 +140,14 @@ class TanpaBlok : public testing::TestWithParam<std::tuple<kasus_dialog, kasus_t
 // millisecond to look, gives the same bytes but burns a core meanwhile.
 TEST_P(TanpaBlok, WaitsForTheStreamAndGivesTheExactReport) {
     const auto& [dialog, aliran] = GetParam();
-    const hasil_program hasil = jalankan_program(dialog.program, dialog.masukan, aliran.masuk, aliran.keluar);
-    EXPECT_EQ(hasil.keluaran, dialog.laporan);
+    std::string_view masukan = dialog.masukan;
+    if (aliran.isi == jawaban::tanpa_akhir_baris_terakhir) {
+        masukan.remove_suffix(1);
+    } else if (aliran.isi == jawaban::tidak_ada) {
+        masukan = {};
+    }
+    const hasil_program hasil = jalankan_program(dialog.program, masukan, aliran.masuk, aliran.keluar);
+    EXPECT_EQ(hasil.keluaran, aliran.isi == jawaban::tidak_ada ? dialog.laporan_kosong : dialog.laporan);
     EXPECT_EQ(hasil.galat, "");
     EXPECT_TRUE(hasil.keluar_normal);
     EXPECT_EQ(hasil.status, 0);
