@@ -44,6 +44,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tests/sistem.hpp"
 
@@ -67,9 +68,9 @@ enum class cangkang : std::uint8_t { pasang_pengaturan, biarkan_pengaturan };
 // Where the program's standard output goes.
 enum class keluaran_program : std::uint8_t {
     terminal,
-    pipa,          // a pipe the test reads, as under `| tee log`
-    pipa_terbuka,  // the same, with a copy of its write end for the test to fill it with
-    pipa_putus,    // a pipe whose reader has gone
+    pipa,        // a pipe the test reads, as under `| tee log`
+    pipa_macet,  // a pipe of one page, read only when the test drains it: a reader that has stalled
+    pipa_putus,  // a pipe whose reader has gone
     soket,
     tertutup,  // as under `>&-`
 };
@@ -79,8 +80,8 @@ struct pilihan_terminal {
     bool tanpa_ixon = false;  // and with `stty -ixon`
     bool tanpa_blok = false;  // standard input's open file is O_NONBLOCK
     keluaran_program keluaran = keluaran_program::terminal;
-    int abaikan = 0;  // a signal ignored at the start, as under `trap '' HUP` or for `prog &` in a script
-    int blokir = 0;   // a signal blocked at the start, as a parent may leave it
+    std::vector<int> abaikan = {};  // signals ignored at the start, as under `trap '' HUP` or for `prog &` in a script
+    std::vector<int> blokir = {};   // signals blocked at the start, as a parent may leave them
     // The program leads a session of its own, as when a terminal starts it
     // itself: its process group is orphaned, and the kernel discards the
     // stop signals it would have stopped it.
@@ -97,6 +98,7 @@ struct pesan_status {
     pid_t pid;
     int status;
     termios ditinggalkan;  // the terminal's settings before the shell put anything on it
+    long milidetik_cpu;    // the CPU time the job used, once it has ended
 };
 
 enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi };
@@ -163,7 +165,7 @@ public:
         if (sesi_ == 0) {
             WAJIB_DI_ANAK(::dup2(galat[1], STDERR_FILENO));
             // Only the test holds the master, so that closing it hangs the terminal up.
-            for (const int fd : {induk_, keluaran_, isi_keluaran_, galat[0], galat[1], laporan[0], perintah[1]}) {
+            for (const int fd : {induk_, keluaran_, galat[0], galat[1], laporan[0], perintah[1]}) {
                 if (fd >= 0) {
                     WAJIB_DI_ANAK(::close(fd));
                 }
@@ -189,7 +191,7 @@ public:
             while (::waitpid(sesi_, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
-        for (const int fd : {induk_, anak_, galat_, laporan_, keluaran_, isi_keluaran_}) {
+        for (const int fd : {induk_, anak_, galat_, laporan_, keluaran_}) {
             tutup(fd);
         }
     }
@@ -200,9 +202,9 @@ public:
     bool tunggu_layar(std::string_view akhiran) { return baca_sampai(induk_, layar_, akhiran); }
     bool tunggu_keluaran(std::string_view akhiran) { return baca_sampai(keluaran_, keluaran_teks_, akhiran); }
 
-    // The screen with whatever has still come within a moment.
-    const std::string& layar_sekarang() {
-        while (ambil(induk_, layar_, cangkang_rinci::jeda_tenang) > 0) {
+    // The screen with whatever has still come until it has been quiet a moment.
+    const std::string& layar_sekarang(std::chrono::milliseconds tenang = cangkang_rinci::jeda_tenang) {
+        while (ambil(induk_, layar_, tenang) > 0) {
         }
         return layar_;
     }
@@ -233,6 +235,14 @@ public:
         hasil.ada = true;
         pengaturan_terlapor_ = hasil.pesan.ditinggalkan;
         return hasil;
+    }
+
+    // The next change of a job's state, if one comes within a moment.
+    perubahan tunggu_status_sebentar() {
+        if (antrean_.empty() && !siap_dibaca(laporan_, cangkang_rinci::jeda_tenang)) {
+            return {};
+        }
+        return tunggu_status();
     }
 
     // The program's exit status, or -1 when it did not exit normally in the
@@ -271,13 +281,11 @@ public:
         return baris;
     }
 
-    // Fills the output pipe (`pipa_terbuka`) to the brim and leaves it so,
-    // as a reader that has stalled would; `kuras` empties it again.
-    void penuhi_keluaran() const {
-        const std::string isian(ukuran_pipa_, '#');
-        tulis_semua_ke(isi_keluaran_, isian);
+    // Hangs the terminal up, as closing its window does.
+    void putuskan() {
+        tutup(induk_);
+        induk_ = -1;
     }
-    void kuras_keluaran() { static_cast<void>(keluaran_sekarang()); }
 
     [[nodiscard]] termios pengaturan() const {
         termios kini{};
@@ -357,7 +365,7 @@ private:
             case keluaran_program::tertutup: return;
             case keluaran_program::soket: WAJIB(::socketpair(AF_UNIX, SOCK_STREAM, 0, ujung)); break;
             case keluaran_program::pipa:
-            case keluaran_program::pipa_terbuka:
+            case keluaran_program::pipa_macet:
             case keluaran_program::pipa_putus: WAJIB(::pipe(ujung)); break;
         }
         keluaran_ = ujung[0];
@@ -366,12 +374,13 @@ private:
             tutup(keluaran_);
             keluaran_ = -1;
         }
-        if (pilihan_.keluaran == keluaran_program::pipa_terbuka) {
-            isi_keluaran_ = WAJIB(::dup(keluaran_program_));
 #ifdef F_SETPIPE_SZ
-            ukuran_pipa_ = static_cast<std::size_t>(WAJIB(::fcntl(keluaran_program_, F_SETPIPE_SZ, 4096)));
-#endif
+        // One page: once anything is in it, waiting for room waits until the
+        // test drains it, while a write that fits the page still goes in.
+        if (pilihan_.keluaran == keluaran_program::pipa_macet) {
+            WAJIB(::fcntl(keluaran_program_, F_SETPIPE_SZ, 4096));
         }
+#endif
     }
 
     void perintahkan(perintah isi) const {
@@ -434,6 +443,8 @@ private:
             WAJIB_DI_ANAK(::ioctl(anak_, TIOCSCTTY, 0));
             // Taking the terminal back from the background is the shell's right.
             static_cast<void>(std::signal(SIGTTOU, SIG_IGN));
+            // A hangup that a test makes is for its jobs to see.
+            static_cast<void>(std::signal(SIGHUP, SIG_IGN));
         }
         // A job's change of state wakes the shell at once, as it does a
         // real shell: it is let in only while the shell waits.
@@ -483,16 +494,22 @@ private:
     void laporkan_perubahan(int laporan, pid_t (&pekerjaan)[2]) const {
         for (;;) {
             int status = 0;
-            const pid_t pid = ::waitpid(-1, &status, WNOHANG | WUNTRACED | WCONTINUED);
+            rusage pemakaian{};
+            const pid_t pid = ::wait4(-1, &status, WNOHANG | WUNTRACED | WCONTINUED, &pemakaian);
             if (pid <= 0) {
                 return;
             }
+            const long milidetik_cpu = pemakaian.ru_utime.tv_sec * 1000 + pemakaian.ru_utime.tv_usec / 1000 +
+                                       pemakaian.ru_stime.tv_sec * 1000 + pemakaian.ru_stime.tv_usec / 1000;
+            // A terminal that has been hung up has no settings left to report.
             termios ditinggalkan{};
-            WAJIB_DI_ANAK(::tcgetattr(anak_, &ditinggalkan));
+            if (::tcgetattr(anak_, &ditinggalkan) != 0 && errno != EIO) {
+                WAJIB_DI_ANAK(-1);
+            }
             if (WIFSTOPPED(status) && !pilihan_.yatim) {
                 ambil_terminal();
             }
-            kirim_pesan(laporan, 's', pesan_status{pid, status, ditinggalkan});
+            kirim_pesan(laporan, 's', pesan_status{pid, status, ditinggalkan, milidetik_cpu});
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
                 for (pid_t& p : pekerjaan) {
                     p = p == pid ? -1 : p;
@@ -508,11 +525,14 @@ private:
         }
     }
 
+    // A job that has ended meanwhile is left be, as a shell does.
     void lanjutkan(perintah isi) const {
         if (isi.jenis == jenis_perintah::fg) {
             WAJIB_DI_ANAK(::tcsetpgrp(anak_, isi.pid));
         }
-        WAJIB_DI_ANAK(::kill(-isi.pid, SIGCONT));
+        if (::kill(-isi.pid, SIGCONT) != 0 && errno != ESRCH) {
+            WAJIB_DI_ANAK(-1);
+        }
     }
 
     // The program as a job: in a process group of its own (in the foreground
@@ -539,15 +559,16 @@ private:
                 WAJIB_DI_ANAK(::tcsetpgrp(anak_, ::getpid()));
             }
         }
-        static_cast<void>(std::signal(SIGTTOU, SIG_DFL));
-        static_cast<void>(std::signal(SIGCHLD, SIG_DFL));
-        if (pilihan_.abaikan != 0) {
-            static_cast<void>(std::signal(pilihan_.abaikan, SIG_IGN));
+        for (const int sinyal : {SIGTTOU, SIGCHLD, SIGHUP}) {
+            static_cast<void>(std::signal(sinyal, SIG_DFL));
+        }
+        for (const int sinyal : pilihan_.abaikan) {
+            static_cast<void>(std::signal(sinyal, SIG_IGN));
         }
         sigset_t topeng;
         sigemptyset(&topeng);
-        if (pilihan_.blokir != 0) {
-            sigaddset(&topeng, pilihan_.blokir);
+        for (const int sinyal : pilihan_.blokir) {
+            sigaddset(&topeng, sinyal);
         }
         WAJIB_DI_ANAK(::sigprocmask(SIG_SETMASK, &topeng, nullptr));
         const rlimit tanpa_core{0, 0};
@@ -572,8 +593,6 @@ private:
     int perintah_ = -1;
     int keluaran_ = -1;          // the test's end of the program's standard output
     int keluaran_program_ = -1;  // the program's end of it
-    int isi_keluaran_ = -1;      // a copy of the program's end, to fill the pipe with
-    std::size_t ukuran_pipa_ = 65536;
     pid_t sesi_ = -1;
     pid_t pid_ = -1;
     termios semula_{};

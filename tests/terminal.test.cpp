@@ -6,8 +6,12 @@
 // found.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <iostream>
+#include <random>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -30,6 +34,8 @@ struct kasus_program {
     // What the program writes before its report once its input has ended
     // right after a first answer of 5.
     std::string sesudah_lima_lalu_akhir;
+    // All it writes up to the pause when it can read no answer at all.
+    std::string tanpa_jawaban;
 
     // The screen up to the pause: each prompt, the answer the terminal
     // echoes after it, and the report.
@@ -58,12 +64,14 @@ const kasus_program semua_program[] = {
      PROGRAM_HITUNG_BALOK,
      {{ajakan_balok[0], "2\n"}, {ajakan_balok[1], "3\n"}, {ajakan_balok[2], "4\n"}},
      "\n" + laporan_balok("2", "3", "4", "52", "24"),
-     std::string(ajakan_balok[1]) + std::string(ajakan_balok[2]) + "\n" + laporan_balok("5", "0", "0", "0", "0")},
+     std::string(ajakan_balok[1]) + std::string(ajakan_balok[2]) + "\n" + laporan_balok("5", "0", "0", "0", "0"),
+     keluaran_balok("0", "0", "0", "0", "0")},
     {"nilai_mahasiswa",
      PROGRAM_NILAI_MAHASISWA,
      {{ajakan_mahasiswa[0], "12345\n"}, {ajakan_mahasiswa[1], "Nama Contoh\n"}, {ajakan_mahasiswa[2], "85.5\n"}},
      laporan_mahasiswa("12345", "Nama Contoh", "85.5", 'A'),
-     std::string(ajakan_mahasiswa[1]) + std::string(ajakan_mahasiswa[2]) + laporan_mahasiswa("5", "", "0", 'E')},
+     std::string(ajakan_mahasiswa[1]) + std::string(ajakan_mahasiswa[2]) + laporan_mahasiswa("5", "", "0", 'E'),
+     keluaran_mahasiswa("0", "", "0", 'E')},
 };
 
 std::string nama_program(const kasus_program& kasus) { return kasus.nama; }
@@ -184,21 +192,44 @@ struct kasus_berhenti {
     const char* nama;
     int sinyal;
     lanjutan cara;
-    cangkang cara_cangkang = cangkang::pasang_pengaturan;
+    pilihan_terminal pilihan = {};
+    // A line typed for the shell while the program is stopped, before `bg`.
+    bool ketik_sebelum_bg = false;
 };
 
 void PrintTo(const kasus_berhenti& kasus, std::ostream* os) { *os << kasus.nama; }
+
+constexpr cangkang dash = cangkang::biarkan_pengaturan;
 
 const kasus_berhenti semua_berhenti[] = {
     {"tstp_fg", SIGTSTP, lanjutan::fg},
     {"ttin_fg", SIGTTIN, lanjutan::fg},
     {"ttou_fg", SIGTTOU, lanjutan::fg},
     {"stop_fg", SIGSTOP, lanjutan::fg},
-    {"stop_fg_shell_leaves_the_settings", SIGSTOP, lanjutan::fg, cangkang::biarkan_pengaturan},
+    {"stop_fg_shell_leaves_the_settings", SIGSTOP, lanjutan::fg, {.cara_cangkang = dash}},
     {"tstp_bg", SIGTSTP, lanjutan::bg},
-    {"tstp_bg_shell_leaves_the_settings", SIGTSTP, lanjutan::bg, cangkang::biarkan_pengaturan},
+    {"tstp_bg_shell_leaves_the_settings", SIGTSTP, lanjutan::bg, {.cara_cangkang = dash}},
     {"stop_bg", SIGSTOP, lanjutan::bg},
-    {"stop_bg_shell_leaves_the_settings", SIGSTOP, lanjutan::bg, cangkang::biarkan_pengaturan},
+    {"stop_bg_shell_leaves_the_settings", SIGSTOP, lanjutan::bg, {.cara_cangkang = dash}},
+    // What was typed for the shell while the program was stopped stays the shell's.
+    {"stop_line_typed_bg_shell_leaves_the_settings", SIGSTOP, lanjutan::bg, {.cara_cangkang = dash}, true},
+    {"tstp_bg_stty_ixon_off", SIGTSTP, lanjutan::bg, {.tanpa_ixon = true}},
+    // The kernel continues a stopped program whatever CONT's disposition, so
+    // the pause hears of it however the program was started.
+    {"stop_fg_cont_ignored_at_start", SIGSTOP, lanjutan::fg, {.abaikan = {SIGCONT}}},
+    {"stop_fg_cont_blocked_at_start", SIGSTOP, lanjutan::fg, {.blokir = {SIGCONT}}},
+    {"tstp_fg_cont_ignored_at_start", SIGTSTP, lanjutan::fg, {.abaikan = {SIGCONT}}},
+    {"tstp_fg_cont_blocked_at_start", SIGTSTP, lanjutan::fg, {.blokir = {SIGCONT}}},
+    {"stop_bg_shell_leaves_the_settings_cont_ignored_at_start",
+     SIGSTOP,
+     lanjutan::bg,
+     {.abaikan = {SIGCONT}, .cara_cangkang = dash}},
+    {"stop_bg_shell_leaves_the_settings_cont_blocked_at_start",
+     SIGSTOP,
+     lanjutan::bg,
+     {.blokir = {SIGCONT}, .cara_cangkang = dash}},
+    // Under nohup-like starts a stop still stops.
+    {"tstp_fg_hup_ignored_at_start", SIGTSTP, lanjutan::fg, {.abaikan = {SIGHUP}}},
 };
 
 class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, kasus_berhenti>> {};
@@ -206,14 +237,15 @@ class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program,
 // Stopped at the pause by a signal it can catch, the program gives the
 // terminal back first; SIGSTOP it cannot catch, so it leaves one-key mode on
 // and the shell takes the terminal as it finds it. In the foreground again
-// it takes one-key mode again, whatever the shell put on the terminal,
-// writes the pause text on a fresh line and waits for the key as before.
+// it takes one-key mode again if the settings are not its own any more,
+// writes the pause text again on a fresh line, and waits for the key as
+// before.
 // Continued in the background it ends at once and leaves the terminal to
 // the shell: a line typed next reaches the shell whole, in the shell's
 // settings (or in the ones the program found, when the shell put none back).
 TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
     const auto& [kasus, henti] = GetParam();
-    cangkang_semu sesi{kasus.program, {.cara_cangkang = henti.cara_cangkang}};
+    cangkang_semu sesi{kasus.program, henti.pilihan};
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
 
     sesi.kirim(henti.sinyal);
@@ -225,21 +257,35 @@ TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
     if (henti.cara == lanjutan::fg) {
         sesi.fg();
         EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
-        ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
-        EXPECT_EQ(sesi.layar(), kasus.sampai_jeda() + "\r\n" + std::string(ajakan_jeda));
+        // Only a shell that put settings of its own on the terminal changed
+        // what the user sees; then the text comes again, on a fresh line.
+        const bool sudah_diubah = henti.sinyal != SIGSTOP || henti.pilihan.cara_cangkang != dash;
+        if (sudah_diubah) {
+            ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
+            EXPECT_EQ(sesi.layar(), kasus.sampai_jeda() + "\r\n" + std::string(ajakan_jeda));
+        } else {
+            EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda());
+        }
         ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
         EXPECT_TRUE(sesi.masih_menunggu());
         sesi.ketik("x");
         EXPECT_EQ(sesi.tunggu_keluar(), 0);
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
     } else {
+        if (henti.ketik_sebelum_bg) {
+            sesi.ketik("echo one\r");
+        }
         sesi.bg();
         EXPECT_EQ(sesi.tunggu_keluar(), 0);
-        sesi.ketik("echo one\r");
+        if (!henti.ketik_sebelum_bg) {
+            sesi.ketik("echo one\r");
+        }
         EXPECT_EQ(sesi.baris_untuk_cangkang(), "echo one\n");
-        EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda() + "echo one\r\n");
+        if (!henti.ketik_sebelum_bg) {
+            EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda() + "echo one\r\n");
+        }
         const termios& harapan =
-            henti.cara_cangkang == cangkang::pasang_pengaturan ? sesi.pengaturan_cangkang() : sesi.pengaturan_semula();
+            henti.pilihan.cara_cangkang == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), harapan));
     }
     EXPECT_EQ(sesi.galat(), "");
@@ -256,7 +302,7 @@ class DiabaikanSejakAwal : public testing::TestWithParam<std::tuple<kasus_progra
 // and QUIT for `prog &` in a script) is left ignored at the pause.
 TEST_P(DiabaikanSejakAwal, ChangesNothingAndOneKeyStillEndsThePause) {
     const auto& [kasus, sinyal] = GetParam();
-    cangkang_semu sesi{kasus.program, {.abaikan = sinyal.sinyal}};
+    cangkang_semu sesi{kasus.program, {.abaikan = {sinyal.sinyal}}};
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
     sesi.kirim(sinyal.sinyal);
     EXPECT_TRUE(sesi.masih_menunggu());
@@ -374,5 +420,443 @@ TEST_P(KeluaranLain, WithOutputToAPipeThePauseStillWaitsAtTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranLain, testing::ValuesIn(semua_program), [](const auto& parameter) {
     return nama_program(parameter.param);
 });
+
+class KeluaranGanjil : public testing::TestWithParam<kasus_program> {};
+
+// Answers typed ahead, the key too: the key that follows the answers in the
+// terminal's input is the one the pause reads.
+TEST_P(KeluaranGanjil, AnswersAndTheKeyTypedAheadEndThePause) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {}};
+    ASSERT_TRUE(sesi.tunggu_layar(kasus.dialog.front().ajakan)) << sesi.layar();
+    std::string semua;
+    for (const tanya_jawab& langkah : kasus.dialog) {
+        semua += langkah.jawaban;
+    }
+    sesi.ketik(semua + "x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    EXPECT_EQ(sesi.sisa_ketikan(), 0);
+}
+
+// Standard output the pause cannot write to: it still waits for its key,
+// asleep, and ends with status 0, not at once and not by a signal of its own
+// making.
+TEST_P(KeluaranGanjil, OutputClosedBrokenOrASocketStillWaitsForTheKey) {
+    const kasus_program& kasus = GetParam();
+    for (const keluaran_program keluaran :
+         {keluaran_program::tertutup, keluaran_program::pipa_putus, keluaran_program::soket}) {
+        cangkang_semu sesi{kasus.program, {.keluaran = keluaran}};
+        std::string semua;
+        for (const tanya_jawab& langkah : kasus.dialog) {
+            semua += langkah.jawaban;
+        }
+        sesi.ketik(semua);
+        ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+        EXPECT_TRUE(sesi.masih_menunggu());
+        sesi.ketik("x");
+        const perubahan akhir = sesi.tunggu_status();
+        EXPECT_TRUE(akhir.keluar_dengan(0)) << static_cast<int>(keluaran);
+        EXPECT_LT(akhir.pesan.milidetik_cpu, 100) << static_cast<int>(keluaran);
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+        EXPECT_EQ(sesi.galat(), "");
+    }
+    cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::soket}};
+    ASSERT_TRUE(sampai_jeda_di_keluaran(sesi, kasus)) << sesi.keluaran();
+    sesi.kirim(SIGTERM);
+    EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM));
+    EXPECT_TRUE(sesi.tunggu_keluaran(std::string(ajakan_jeda) + "\n"));
+}
+
+// A reader that has stalled, so the pause's text waits for room: the first
+// TERM gives the terminal back at once and leaves the line end waiting; a
+// TSTP then does not keep it from going out once there is room, and a
+// second TERM ends the program while it still waits.
+TEST_P(KeluaranGanjil, AStalledOutputPipeStillLetsTheProgramBeEnded) {
+#ifndef F_SETPIPE_SZ
+    GTEST_SKIP() << "this system cannot make a pipe of one page";
+#endif
+    const kasus_program& kasus = GetParam();
+    for (const bool tunggu_ruang : {true, false}) {
+        cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa_macet}};
+        for (std::size_t i = 0; i + 1 < kasus.dialog.size(); ++i) {
+            ASSERT_TRUE(sesi.tunggu_keluaran(kasus.dialog[i].ajakan));
+            sesi.ketik(kasus.dialog[i].jawaban);
+        }
+        ASSERT_TRUE(sesi.tunggu_keluaran(kasus.dialog.back().ajakan));
+        // The report fits the page; the pause's text then finds no room.
+        sesi.ketik(kasus.dialog.back().jawaban);
+        ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+        sesi.kirim(SIGTERM);
+        const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
+        while (!pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()) &&
+               std::chrono::steady_clock::now() < batas) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+        EXPECT_TRUE(sesi.masih_menunggu());
+        if (tunggu_ruang) {
+            sesi.kirim(SIGTSTP);
+            EXPECT_TRUE(sesi.masih_menunggu());
+            // The text never found room; the line end still goes out.
+            EXPECT_TRUE(sesi.tunggu_keluaran(kasus.keluaran() + "\n"));
+            EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM));
+        } else {
+            sesi.kirim(SIGTERM);
+            EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM));
+        }
+    }
+}
+
+// A TSTP while the pause's text waits for room stops the program then,
+// with the terminal given back first, not at some later key.
+TEST_P(KeluaranGanjil, AStopWhileTheTextWaitsForRoomStopsAtOnce) {
+#ifndef F_SETPIPE_SZ
+    GTEST_SKIP() << "this system cannot make a pipe of one page";
+#endif
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa_macet}};
+    for (const tanya_jawab& langkah : kasus.dialog) {
+        ASSERT_TRUE(sesi.tunggu_keluaran(langkah.ajakan));
+        sesi.ketik(langkah.jawaban);
+    }
+    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    sesi.kirim(SIGTSTP);
+    EXPECT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan_terlapor(), sesi.pengaturan_semula()));
+    sesi.fg();
+    EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+    EXPECT_TRUE(sesi.tunggu_keluaran(kasus.keluaran() + "\n" + std::string(ajakan_jeda)));
+    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranGanjil, testing::ValuesIn(semua_program), [](const auto& parameter) {
+    return nama_program(parameter.param);
+});
+
+struct kasus_pipa_berhenti {
+    const char* nama;
+    int sinyal;
+    cangkang cara_cangkang;
+};
+
+void PrintTo(const kasus_pipa_berhenti& kasus, std::ostream* os) { *os << kasus.nama; }
+
+class BerhentiKeluaranPipa : public testing::TestWithParam<std::tuple<kasus_program, kasus_pipa_berhenti>> {};
+
+// `prog | tee log`, stopped at the pause and sent on with `bg`: the pause
+// ends at once, leaves the terminal to the shell, and the log still gets
+// its line end.
+TEST_P(BerhentiKeluaranPipa, BgEndsThePauseAndTheLogGetsItsLineEnd) {
+    const auto& [kasus, henti] = GetParam();
+    cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa, .cara_cangkang = henti.cara_cangkang}};
+    ASSERT_TRUE(sampai_jeda_di_keluaran(sesi, kasus)) << sesi.keluaran();
+    sesi.kirim(henti.sinyal);
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(henti.sinyal));
+    sesi.bg();
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_EQ(sesi.keluaran_sekarang(), kasus.keluaran() + std::string(ajakan_jeda) + "\n");
+    const termios& harapan = henti.cara_cangkang == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), harapan));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kasus,
+    BerhentiKeluaranPipa,
+    testing::Combine(testing::ValuesIn(semua_program),
+                     testing::Values(kasus_pipa_berhenti{"tstp", SIGTSTP, cangkang::pasang_pengaturan},
+                                     kasus_pipa_berhenti{"tstp_shell_leaves_the_settings", SIGTSTP, dash},
+                                     kasus_pipa_berhenti{"stop", SIGSTOP, cangkang::pasang_pengaturan},
+                                     kasus_pipa_berhenti{"stop_shell_leaves_the_settings", SIGSTOP, dash})),
+    nama_dengan_program<kasus_pipa_berhenti>);
+
+class BerhentiLagi : public testing::TestWithParam<kasus_program> {};
+
+// Stopped, continued in the foreground and stopped again: each stop gives
+// the terminal back first.
+TEST_P(BerhentiLagi, EveryStopGivesTheTerminalBackFirst) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {}};
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    for (int kali = 0; kali < 2; ++kali) {
+        sesi.kirim(SIGTSTP);
+        ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP)) << "stop " << kali;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan_terlapor(), sesi.pengaturan_semula())) << "stop " << kali;
+        sesi.fg();
+        EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+        ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    }
+    sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+}
+
+// Killed while stopped (`kill %1` sends TERM, then CONT): the program ends
+// by TERM, and as continued in the background it reads, flushes and writes
+// nothing on the terminal the shell now holds; it gives back the settings
+// it found only where its own are still on the terminal. Output that goes
+// to a pipe still gets its line end.
+TEST_P(BerhentiLagi, KilledWhileStoppedEndsByTheSignalWithoutTouchingTheShellsTerminal) {
+    const kasus_program& kasus = GetParam();
+    for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
+        for (const bool ke_pipa : {false, true}) {
+            cangkang_semu sesi{
+                kasus.program,
+                {.keluaran = ke_pipa ? keluaran_program::pipa : keluaran_program::terminal, .cara_cangkang = cara}};
+            ASSERT_TRUE(ke_pipa ? sampai_jeda_di_keluaran(sesi, kasus) : sampai_jeda(sesi, kasus));
+            const std::string layar = sesi.layar_sekarang();
+            sesi.kirim(SIGSTOP);
+            ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+            sesi.kirim(SIGTERM);
+            sesi.kirim(SIGCONT);
+            perubahan akhir = sesi.tunggu_status();
+            if (akhir.dilanjutkan()) {
+                akhir = sesi.tunggu_status();
+            }
+            EXPECT_TRUE(akhir.diakhiri_oleh(SIGTERM));
+            EXPECT_EQ(sesi.layar_sekarang(), layar);
+            const termios& harapan = cara == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
+            EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), harapan));
+            if (ke_pipa) {
+                EXPECT_EQ(sesi.keluaran_sekarang(), kasus.keluaran() + std::string(ajakan_jeda) + "\n");
+            }
+        }
+    }
+}
+
+// A CONT that continues nothing (`kill -CONT`, or `cpulimit`, which stops
+// and continues the program many times a second while the shell keeps the
+// terminal) changes nothing the user sees, so the pause writes nothing
+// again: not on the terminal, not down a pipe.
+TEST_P(BerhentiLagi, AContinueThatChangedNothingWritesNothingAgain) {
+    const kasus_program& kasus = GetParam();
+    for (const bool ke_pipa : {false, true}) {
+        cangkang_semu sesi{kasus.program, {.keluaran = ke_pipa ? keluaran_program::pipa : keluaran_program::terminal}};
+        ASSERT_TRUE(ke_pipa ? sampai_jeda_di_keluaran(sesi, kasus) : sampai_jeda(sesi, kasus));
+        for (int kali = 0; kali < 5; ++kali) {
+            sesi.kirim(SIGCONT);
+        }
+        EXPECT_TRUE(sesi.masih_menunggu());
+        EXPECT_EQ(ke_pipa ? sesi.keluaran_sekarang() : sesi.layar_sekarang(),
+                  ke_pipa ? kasus.keluaran() + std::string(ajakan_jeda) : kasus.sampai_jeda());
+        EXPECT_EQ(sesi.pengaturan().c_lflag & (ICANON | ECHO), 0U);
+        sesi.ketik("x");
+        EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    }
+}
+
+// Quick succession: TERM then CONT, and TERM then TSTP, end the program by
+// TERM; the stop does not take the end's place.
+TEST_P(BerhentiLagi, TermFollowedAtOnceByAContinueOrAStopStillEndsByTerm) {
+    const kasus_program& kasus = GetParam();
+    for (const int sesudahnya : {SIGCONT, SIGTSTP}) {
+        cangkang_semu sesi{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim(SIGTERM);
+        sesi.kirim(sesudahnya);
+        perubahan akhir = sesi.tunggu_status();
+        if (akhir.berhenti_oleh(SIGTSTP)) {
+            sesi.fg();
+            akhir = sesi.tunggu_status();
+        }
+        if (akhir.dilanjutkan()) {
+            akhir = sesi.tunggu_status();
+        }
+        EXPECT_TRUE(akhir.diakhiri_oleh(SIGTERM)) << sesudahnya;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    }
+}
+
+// A hangup (the terminal window closed) after a CONT, with HUP ignored as
+// under `trap '' HUP`: the pause ends with status 0, asleep to the end. TERM
+// and INT still end the program by their own signal.
+TEST_P(BerhentiLagi, WithHupIgnoredAHangupEndsThePauseAndTermStillKills) {
+    const kasus_program& kasus = GetParam();
+    {
+        cangkang_semu sesi{kasus.program, {.abaikan = {SIGHUP}}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim(SIGCONT);
+        EXPECT_TRUE(sesi.masih_menunggu());
+        sesi.putuskan();
+        perubahan akhir = sesi.tunggu_status();
+        if (akhir.dilanjutkan()) {
+            akhir = sesi.tunggu_status();
+        }
+        EXPECT_TRUE(akhir.keluar_dengan(0)) << akhir.ada << " " << akhir.pesan.status;
+        EXPECT_LT(akhir.pesan.milidetik_cpu, 100);
+    }
+    for (const int sinyal : {SIGTERM, SIGINT}) {
+        cangkang_semu sesi{kasus.program, {.abaikan = {SIGHUP}}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim(sinyal);
+        EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(sinyal)) << sinyal;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    }
+}
+
+// A STOP and a CONT a few microseconds apart, as a task manager or
+// cpulimit sends them: the shell may take the terminal back in between, or
+// not. Whatever the timing, the pause never reads or writes the terminal
+// while another process group holds it; woken there, it ends as a continue
+// in the background does, and the line typed for the shell is the shell's.
+TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
+    const kasus_program& kasus = GetParam();
+    std::mt19937 acak{20261230};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same timings every run
+    std::uniform_int_distribution<int> mikrodetik{20, 180};
+    int pasangan = 0;
+    int diambil_cangkang = 0;
+    int tanpa_laporan = 0;
+    while (pasangan < 300) {
+        cangkang_semu sesi{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        std::string layar = kasus.sampai_jeda();
+        bool keluar = false;
+        for (; pasangan < 300 && !keluar; ++pasangan) {
+            sesi.kirim(SIGSTOP);
+            const auto sampai = std::chrono::steady_clock::now() + std::chrono::microseconds(mikrodetik(acak));
+            while (std::chrono::steady_clock::now() < sampai) {
+            }
+            sesi.kirim(SIGCONT);
+            // The shell took the terminal only if it saw the stop: then a
+            // continue, or the end the program came to at it, follows. A
+            // stop undone before it took effect is reported not at all.
+            perubahan p = sesi.tunggu_status_sebentar();
+            const bool diambil = p.berhenti_oleh(SIGSTOP);
+            if (diambil) {
+                p = sesi.tunggu_status();
+                keluar = p.keluar_dengan(0);
+                EXPECT_TRUE(keluar || p.dilanjutkan()) << "after pair " << pasangan;
+            }
+            tanpa_laporan += p.ada ? 0 : 1;
+            if (!diambil) {
+                continue;
+            }
+            ++diambil_cangkang;
+            // Asleep in the background, or ended there at the continue, the
+            // pause does not take the line typed for the shell, nor set the
+            // terminal, nor write.
+            sesi.ketik("echo one\r");
+            layar += "echo one\r\n";
+            EXPECT_EQ(sesi.baris_untuk_cangkang(), "echo one\n") << "after pair " << pasangan;
+            EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_cangkang())) << "after pair " << pasangan;
+            if (keluar) {
+                break;
+            }
+            // Back in the foreground, it shows its text again on a fresh line.
+            sesi.fg();
+            const perubahan lanjut = sesi.tunggu_status();
+            keluar = lanjut.keluar_dengan(0);
+            if (!keluar) {
+                EXPECT_TRUE(lanjut.dilanjutkan()) << "after pair " << pasangan;
+                layar += "\r\n" + std::string(ajakan_jeda);
+                ASSERT_TRUE(sesi.tunggu_layar(layar)) << "after pair " << pasangan;
+                ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+            }
+        }
+        // A program that has ended has written all it will.
+        EXPECT_EQ(keluar ? sesi.layar_sekarang(std::chrono::milliseconds(20)) : sesi.layar_sekarang(), layar)
+            << "after pair " << pasangan;
+        if (!keluar) {
+            sesi.ketik("x");
+            EXPECT_EQ(sesi.tunggu_keluar(), 0);
+        }
+    }
+    std::cout << pasangan << " pairs; the shell took the terminal back after " << diambil_cangkang
+              << " of them, and nothing was reported after " << tanpa_laporan << "\n";
+}
+
+// Program A stopped, B run in the foreground to its pause, then A
+// continued: in the background A sees one-key settings just like its own,
+// but they are B's, and it leaves them be.
+TEST_P(BerhentiLagi, AnotherJobsPauseInTheForegroundIsLeftAlone) {
+    const kasus_program& kasus = GetParam();
+    for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
+        cangkang_semu sesi{kasus.program, {.cara_cangkang = cara}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim(SIGSTOP);
+        ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+        const pid_t kedua = sesi.jalankan_lagi();
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        const termios milik_kedua = sesi.pengaturan();
+        sesi.kirim(SIGCONT);
+        perubahan akhir = sesi.tunggu_status();
+        if (akhir.dilanjutkan()) {
+            akhir = sesi.tunggu_status();
+        }
+        EXPECT_EQ(akhir.pesan.pid, sesi.pid());
+        EXPECT_TRUE(akhir.keluar_dengan(0));
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), milik_kedua));
+        EXPECT_TRUE(sesi.masih_menunggu());
+        sesi.ketik("x");
+        const perubahan akhir_kedua = sesi.tunggu_status();
+        EXPECT_EQ(akhir_kedua.pesan.pid, kedua);
+        EXPECT_TRUE(akhir_kedua.keluar_dengan(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus, BerhentiLagi, testing::ValuesIn(semua_program), [](const auto& parameter) {
+    return nama_program(parameter.param);
+});
+
+struct kasus_latar_belakang {
+    const char* nama;
+    pilihan_terminal pilihan;
+    bool berhenti;  // whether reaching the pause stops the program with TTIN
+    lanjutan cara;
+};
+
+void PrintTo(const kasus_latar_belakang& kasus, std::ostream* os) { *os << kasus.nama; }
+
+class DariLatarBelakang : public testing::TestWithParam<std::tuple<kasus_program, kasus_latar_belakang>> {};
+
+// Started in the background with standard input the terminal, and TTIN
+// blocked or ignored, so the reads fail instead of stopping it: it reaches
+// the pause there. The pause stops it with TTIN, as a read would have; once
+// in the foreground, it waits for one key and gives the terminal back.
+// Left in the background, or with TTIN ignored, it ends with status 0 and
+// leaves the terminal to the shell; it is not stopped by TTOU instead.
+TEST_P(DariLatarBelakang, ThePauseStopsAsAReadWouldAndGoesOnOnlyInTheForeground) {
+    const auto& [kasus, awal] = GetParam();
+    pilihan_terminal pilihan = awal.pilihan;
+    pilihan.latar_belakang = true;
+    cangkang_semu sesi{kasus.program, pilihan};
+    ASSERT_TRUE(sesi.tunggu_layar(di_layar(kasus.tanpa_jawaban))) << sesi.layar();
+    if (!awal.berhenti) {
+        EXPECT_EQ(sesi.tunggu_keluar(), 0);
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+        return;
+    }
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTTIN));
+    if (awal.cara == lanjutan::bg) {
+        sesi.bg();
+        EXPECT_EQ(sesi.tunggu_keluar(), 0);
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_cangkang()));
+        return;
+    }
+    sesi.fg();
+    EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+    ASSERT_TRUE(sesi.tunggu_layar(ajakan_jeda));
+    EXPECT_EQ(sesi.layar(), di_layar(kasus.tanpa_jawaban) + std::string(ajakan_jeda));
+    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    EXPECT_TRUE(sesi.masih_menunggu());
+    sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kasus,
+    DariLatarBelakang,
+    testing::Combine(
+        testing::ValuesIn(semua_program),
+        testing::Values(
+            kasus_latar_belakang{"ttin_blocked_fg", {.blokir = {SIGTTIN}}, true, lanjutan::fg},
+            kasus_latar_belakang{"ttin_blocked_bg", {.blokir = {SIGTTIN}}, true, lanjutan::bg},
+            kasus_latar_belakang{"ttin_and_cont_blocked_fg", {.blokir = {SIGTTIN, SIGCONT}}, true, lanjutan::fg},
+            kasus_latar_belakang{
+                "ttin_blocked_cont_ignored_fg", {.abaikan = {SIGCONT}, .blokir = {SIGTTIN}}, true, lanjutan::fg},
+            kasus_latar_belakang{"ttin_ignored", {.abaikan = {SIGTTIN}}, false, lanjutan::bg})),
+    nama_dengan_program<kasus_latar_belakang>);
 
 }  // namespace
