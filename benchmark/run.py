@@ -45,6 +45,8 @@ LARGE_INPUTS = [
     ("nilai_mahasiswa", "zeros before the score", b"12345\nNama\n", b"0", b"85.5\n"),
     ("nilai_mahasiswa", "digits as the score", b"12345\nNama\n", b"8", b"\n"),
     ("nilai_mahasiswa", "blanks after the NIM", b"12345", b" ", b"\nNama\n85.5\n"),
+    ("hitung_balok", "blanks before the length", b"", b" ", b"2\n3\n4\n"),
+    ("nilai_mahasiswa", "blanks before the score", b"12345\nNama\n", b" ", b"85.5\n"),
 ]
 
 

@@ -18,7 +18,7 @@ inline void baca_bilangan_bulat(masukan& masuk, std::int32_t& jawaban) {
     if (!masuk.siap()) {
         return;
     }
-    masuk.lewati_selama(adalah_spasi);
+    masuk.lewati_spasi();
 
     const int tanda = masuk.intip();
     const bool negatif = tanda == '-';

@@ -11,9 +11,11 @@
 
 namespace konsol {
 
-// Once a read has failed, every later read takes nothing and does not wait.
-// The bytes come from standard input, or from whatever `pembaca` a caller
-// hands in (the tests feed it from memory, in pieces of any size).
+// Once a read has failed, every later read takes nothing and does not wait:
+// each reader starts at `siap()`, which says so. The scans below it do not
+// look at the failed state; what they take is the readers' to decide. The
+// bytes come from standard input, or from whatever `pembaca` a caller hands
+// in (the tests feed it from memory, in pieces of any size).
 class masukan {
 public:
     static constexpr int habis = -1;
@@ -67,15 +69,14 @@ public:
     // Takes a run of zeros; returns how many. Eight bytes at a time, like
     // `lewati_digit`.
     std::uint64_t lewati_nol() {
-        return lewati_dengan([](const char* p, const char* akhir) {
-            while (akhir - p >= 8 && kata_di(p) == semua_nol) {
-                p += 8;
-            }
-            while (p != akhir && *p == '0') {
-                ++p;
-            }
-            return p;
-        });
+        return lewati_kata_sama<semua_nol>([](char c) { return c == '0'; });
+    }
+
+    // Takes the white space before an answer. A run of blanks goes eight
+    // bytes at a time, so that a huge one (a stuck space bar) costs little
+    // more than reading it; the other white space a byte at a time.
+    void lewati_spasi() {
+        static_cast<void>(lewati_kata_sama<semua_spasi>([](char c) { return adalah_spasi(c); }));
     }
 
     // Takes a run of decimal digits; returns how many, and notes in
@@ -112,6 +113,25 @@ public:
 
 private:
     static constexpr std::uint64_t semua_nol = 0x3030'3030'3030'3030U;
+    static constexpr std::uint64_t semua_spasi = 0x2020'2020'2020'2020U;
+
+    // Takes bytes that `cocok` accepts, a whole word of eight at a time
+    // wherever the next eight are all the bytes of `kata`; returns how many.
+    template <std::uint64_t kata, class Syarat>
+    std::uint64_t lewati_kata_sama(Syarat cocok) {
+        return lewati_dengan([&](const char* p, const char* akhir) {
+            while (p != akhir) {
+                if (akhir - p >= 8 && kata_di(p) == kata) {
+                    p += 8;
+                } else if (cocok(*p)) {
+                    ++p;
+                } else {
+                    break;
+                }
+            }
+            return p;
+        });
+    }
 
     static std::uint64_t kata_di(const char* p) {
         std::uint64_t kata = 0;

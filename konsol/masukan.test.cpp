@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -55,6 +56,26 @@ TEST(Masukan, DigitAndZeroScansStopExactlyWhereTheRunEnds) {
             const std::size_t banyak_nol = k.ada_bukan_nol ? 0 : k.digit;
             EXPECT_EQ(nol.masuk.lewati_nol(), banyak_nol) << k.masukan;
             EXPECT_EQ(sisa_masukan(nol.masuk), k.masukan.substr(banyak_nol)) << k.masukan;
+        }
+    }
+}
+
+// Blanks go a word of eight at a time, the rest of the white space a byte
+// at a time; a byte just outside the blank, or white space other than a
+// blank inside a word, must neither stop the scan early nor be passed over.
+TEST(Masukan, TheWhiteSpaceScanStopsExactlyWhereTheWhiteSpaceEnds) {
+    std::vector<std::string> semua;
+    for (std::size_t panjang = 0; panjang <= 17; ++panjang) {
+        for (const char batas : {'!', '\x1f', 'x', '\0', '\t', '\n', '\r'}) {
+            semua.push_back(std::string(panjang, ' ') + batas + std::string(panjang, ' ') + "1234567");
+        }
+    }
+    for (const std::string& masukan : semua) {
+        const std::size_t akhir = masukan.find_first_not_of(std::string_view(" \t\n\v\f\r"));
+        for (const std::size_t potongan : {std::size_t{3}, std::size_t{4096}}) {
+            konsol_memori<64> konsol{masukan, potongan};
+            konsol.masuk.lewati_spasi();
+            EXPECT_EQ(sisa_masukan(konsol.masuk), masukan.substr(akhir)) << testing::PrintToString(masukan);
         }
     }
 }

@@ -1,5 +1,5 @@
-#include "konsol/konsol.hpp"
 #include "nilai_mahasiswa/main3.hpp"
+#include "konsol/konsol.hpp"
 
 int main() {
     konsol::platform::siapkan_proses();

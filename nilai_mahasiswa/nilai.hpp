@@ -201,7 +201,7 @@ inline void baca_bilangan_ganda(konsol::masukan& masuk, double& jawaban) {
     if (!masuk.siap()) {
         return;
     }
-    masuk.lewati_selama(konsol::adalah_spasi);
+    masuk.lewati_spasi();
     angka_desimal angka;
     nilai_rinci::kumpulkan(masuk, angka);
     if (!angka.ada_digit()) {
@@ -218,9 +218,11 @@ inline void baca_bilangan_ganda(konsol::masukan& masuk, double& jawaban) {
     jawaban = hasil;
 }
 
-// The score goes through double first, so only a value beyond the double
-// range fails; IEEE 754 narrowing then rounds to nearest and turns a value
-// beyond the single range into an infinity, which the score holds as it is.
+// The score goes through double first, so only what strtod reports as a
+// range error fails: a value beyond the double range, and one so close to
+// zero that it is below the smallest normal double (1e-310). IEEE 754
+// narrowing then rounds to nearest and turns a value beyond the single range
+// into an infinity, which the score holds as it is.
 inline void baca_nilai(konsol::masukan& masuk, float& jawaban) {
     double ganda = 0.0;
     baca_bilangan_ganda(masuk, ganda);
@@ -234,10 +236,11 @@ namespace nilai_rinci {
 inline constexpr std::size_t ukuran_teks_nilai = 32;
 
 // Six significant digits in the general form: exponent form only below
-// 1e-4 or from 1e6 on, trailing zeros dropped, "inf" for an infinity, and
-// never the locale's decimal separator. This is the text glibc's "%.6g"
-// gives; the C library of Windows would write 1e+006 and 1.#INF instead,
-// so it is not asked there.
+// 1e-4 or from 1e6 on, with at least two exponent digits, trailing zeros
+// dropped, "inf" for an infinity, and never the locale's decimal separator.
+// That is the text the programs write on every system, by choice: it is
+// what glibc's "%.6g" gives, while the C library of Windows would write
+// 1e+006 and 1.#INF, so it is not asked.
 #ifndef __APPLE__
 inline std::size_t enam_angka_penting(char (&teks)[ukuran_teks_nilai], double nilai) {
     const auto hasil = std::to_chars(teks, teks + sizeof teks, nilai, std::chars_format::general, 6);

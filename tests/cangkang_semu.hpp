@@ -13,9 +13,10 @@
 //   job left them. When a job stops, the shell then takes the terminal back,
 //   and puts its own line settings on it (as bash and zsh do) or none (dash).
 // - test to shell (`perintah`): a `perintah` to continue a job in the
-//   foreground (`fg`) or the background (`bg`), or to start the program
-//   again as a second job in the foreground. When the test goes away, the
-//   shell kills its jobs and ends.
+//   foreground (`fg`) or the background (`bg`), to start the program again
+//   as a second job in the foreground, or to report every change that has
+//   happened so far and then a `pesan_selaras`. When the test goes away,
+//   the shell kills its jobs and ends.
 //
 // The test types into the pty's master and reads the screen from it.
 #pragma once
@@ -101,7 +102,10 @@ struct pesan_status {
     long milidetik_cpu;    // the CPU time the job used, once it has ended
 };
 
-enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi };
+// Sent after every change the shell could see when the test asked.
+struct pesan_selaras {};
+
+enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi, selaraskan };
 
 struct perintah {
     jenis_perintah jenis;
@@ -215,8 +219,13 @@ public:
     }
 
     void ketik(std::string_view teks) const { tulis_semua_ke(induk_, teks); }
-    void kirim(int sinyal) const { kirim_ke(pid_, sinyal); }
-    static void kirim_ke(pid_t pid, int sinyal) { WAJIB(::kill(pid, sinyal)); }
+    // A job may have ended just before its signal, after a key or an
+    // earlier signal; the status the test then reads says so.
+    void kirim(int sinyal) const {
+        if (::kill(pid_, sinyal) != 0 && errno != ESRCH) {
+            ADD_FAILURE() << "kill: " << std::strerror(errno);
+        }
+    }
 
     void fg(pid_t pid = 0) const { perintahkan({jenis_perintah::fg, pid == 0 ? pid_ : pid}); }
     void bg(pid_t pid = 0) const { perintahkan({jenis_perintah::bg, pid == 0 ? pid_ : pid}); }
@@ -237,12 +246,30 @@ public:
         return hasil;
     }
 
-    // The next change of a job's state, if one comes within a moment.
-    perubahan tunggu_status_sebentar() {
-        if (antrean_.empty() && !siap_dibaca(laporan_, cangkang_rinci::jeda_tenang)) {
-            return {};
+    // Every change of a job's state that has happened by now. A SIGCONT
+    // has done its work when kill returns, so after it this holds the
+    // continue, and the stop before it if the shell saw one.
+    std::vector<perubahan> perubahan_sejauh_ini() {
+        perintahkan({jenis_perintah::selaraskan, 0});
+        std::vector<perubahan> semua;
+        for (const pesan_status& isi : antrean_) {
+            semua.push_back({true, isi});
         }
-        return tunggu_status();
+        antrean_.clear();
+        for (char jenis = 0; baca_pesan(jenis);) {
+            if (jenis == 'y') {
+                pesan_selaras selesai{};
+                static_cast<void>(baca_pesan(selesai));
+                break;
+            }
+            perubahan hasil{true, {}};
+            if (jenis != 's' || !baca_pesan(hasil.pesan)) {
+                ADD_FAILURE() << "the stand-in shell sent a message of kind " << jenis;
+                break;
+            }
+            semua.push_back(hasil);
+        }
+        return semua;
     }
 
     // The program's exit status, or -1 when it did not exit normally in the
@@ -465,7 +492,7 @@ private:
             FD_SET(perintah_masuk, &siap);
             const int hasil = ::pselect(perintah_masuk + 1, &siap, nullptr, nullptr, nullptr, &saat_menunggu);
             if (hasil < 0 && errno != EINTR) {
-                WAJIB_DI_ANAK(hasil);
+                sistem_rinci::gagal_di_anak("pselect");
             }
             laporkan_perubahan(laporan, pekerjaan);
             if (hasil > 0) {
@@ -482,6 +509,9 @@ private:
                 if (isi.jenis == jenis_perintah::jalankan_lagi) {
                     pekerjaan[1] = mulai_pekerjaan(true);
                     kirim_pesan(laporan, 'p', pesan_pid{pekerjaan[1]});
+                } else if (isi.jenis == jenis_perintah::selaraskan) {
+                    laporkan_perubahan(laporan, pekerjaan);
+                    kirim_pesan(laporan, 'y', pesan_selaras{});
                 } else {
                     lanjutkan(isi);
                 }
@@ -504,7 +534,7 @@ private:
             // A terminal that has been hung up has no settings left to report.
             termios ditinggalkan{};
             if (::tcgetattr(anak_, &ditinggalkan) != 0 && errno != EIO) {
-                WAJIB_DI_ANAK(-1);
+                sistem_rinci::gagal_di_anak("tcgetattr");
             }
             if (WIFSTOPPED(status) && !pilihan_.yatim) {
                 ambil_terminal();
@@ -527,11 +557,11 @@ private:
 
     // A job that has ended meanwhile is left be, as a shell does.
     void lanjutkan(perintah isi) const {
-        if (isi.jenis == jenis_perintah::fg) {
-            WAJIB_DI_ANAK(::tcsetpgrp(anak_, isi.pid));
+        if (isi.jenis == jenis_perintah::fg && ::tcsetpgrp(anak_, isi.pid) != 0 && errno != EPERM) {
+            sistem_rinci::gagal_di_anak("tcsetpgrp");
         }
         if (::kill(-isi.pid, SIGCONT) != 0 && errno != ESRCH) {
-            WAJIB_DI_ANAK(-1);
+            sistem_rinci::gagal_di_anak("kill");
         }
     }
 

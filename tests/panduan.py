@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""The Windows guide's example screens against the programs themselves.
+"""The Windows guide's example screens and traps against the programs themselves.
 
 Every example screen in the guide (lines indented by four blanks, from a
 first prompt down to the pause's line) names its answers after the prompts.
 Each is typed into the real program on a pseudo-terminal, after its prompt
 and echoed as a console echoes it, and the screen the program leaves up to
-its pause must be the example, line for line. The guide must also be plain
-ASCII, so any Notepad shows it as written.
+its pause must be the example, line for line.
 
-Usage: panduan.py GUIDE HITUNG_BALOK NILAI_MAHASISWA
+Every trap the guide lists (a bullet of its sections TRAP_SECTIONS) has a
+row in the table beside it, which quotes the guide's words: the answers
+typed, and what the report then shows. Each row is typed into the real
+program, which must reach its pause after exactly those answers and show
+those values. A trap without a row, or a row whose words the guide no
+longer says, fails too. The guide must also be plain ASCII, so any Notepad
+shows it as written.
+
+Usage: panduan.py GUIDE TRAPS HITUNG_BALOK NILAI_MAHASISWA
 """
 
 import os
+import re
 import pty
 import select
 import sys
@@ -26,6 +34,9 @@ WINDOWS_PAUSE = ["Press any key to continue . . .", "Tekan sembarang tombol untu
 # What the programs' own pause shows off Windows.
 PAUSE = "Tekan sembarang tombol untuk melanjutkan . . . "
 INDENT = "    "
+# The headings of the sections whose bullets are traps, in both languages.
+TRAP_SECTIONS = ["Hal yang Perlu Diperhatikan", "What to Watch For"]
+REPORT_LINE = re.compile(r"^(Panjang|Lebar|Tinggi|Luas|Volume|NIM|Nama|Nilai|Indeks) *= (.*)$")
 
 
 def example_screens(lines):
@@ -123,14 +134,87 @@ def run(program_file, program, screen):
     return None
 
 
+def trap_bullets(lines):
+    """The text of every bullet in the trap sections, its lines joined by single blanks."""
+    bullets = []
+    section = None
+    for number, line in enumerate(lines):
+        if number + 1 < len(lines) and re.fullmatch(r"-+", lines[number + 1]):
+            section = line
+        elif section in TRAP_SECTIONS and line.startswith("- "):
+            bullets.append(line[2:])
+        elif section in TRAP_SECTIONS and line.startswith("  ") and bullets:
+            bullets[-1] += " " + line.strip()
+    return bullets
+
+
+def trap_rows(path):
+    """(line number, the guide's words, program, answers, {label: value}) for every row."""
+    rows = []
+    with open(path, encoding="ascii") as file:
+        for number, line in enumerate(file, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            words, program, answers, shown = line.split("\t")
+            values = dict(pair.split(" = ", 1) if " = " in pair else (pair.rstrip(" ="), "")
+                          for pair in shown.split("; "))
+            rows.append((number, words.split(" / "), program, answers.split("|"), values))
+    return rows
+
+
+def run_trap(program_file, program, answers, values):
+    """What is wrong with the row, or nothing."""
+    terminal = Terminal(program_file)
+    terminal.type("".join(answer + "\r" for answer in answers))
+    if not terminal.wait_for(PAUSE):
+        terminal.type("\x03")
+        return "the program still waits after these answers"
+    terminal.type("x")
+    status = terminal.exit_status()
+    report = {}
+    for line in terminal.raw.decode("latin-1").replace("\r\n", "\n").split("\n"):
+        # Answers typed ahead are echoed before the prompts, which then run
+        # together into the report's first line.
+        for prompt in PROMPTS[program]:
+            line = line.replace(prompt, "")
+        match = REPORT_LINE.match(line)
+        if match:
+            report[match.group(1)] = match.group(2).rstrip(" ")
+    wrong = [f"{label} = {report.get(label)!r}, not {value!r}" for label, value in values.items()
+             if report.get(label) != value]
+    if status != 0:
+        wrong.append(f"exit status {status}, not 0")
+    return "; ".join(wrong) or None
+
+
+def check_traps(guide, lines, table, files):
+    """How many of the traps and their rows fail."""
+    bullets = trap_bullets(lines)
+    rows = trap_rows(table)
+    failed = 0
+    for bullet in bullets:
+        if not any(words in bullet for _, quoted, _, _, _ in rows for words in quoted):
+            print(f"{guide}: a trap with no row in {table}: {bullet[:60]!r}")
+            failed += 1
+    for number, quoted, program, answers, values in rows:
+        missing = [words for words in quoted if not any(words in bullet for bullet in bullets)]
+        problem = f"the guide's traps do not say {missing}" if missing else run_trap(files[program], program, answers, values)
+        print(f"{table}:{number}: {program}: {problem or 'ok'}")
+        failed += problem is not None
+    print(f"{len(bullets)} traps, {len(rows)} rows, {failed} problems")
+    return failed
+
+
 def main():
-    guide, *programs = sys.argv[1:]
+    guide, table, *programs = sys.argv[1:]
     with open(guide, "rb") as file:
         data = file.read()
     if any(byte > 0x7E or (byte < 0x20 and byte != 0x0A) for byte in data):
         print(f"{guide}: not plain ASCII text with line ends")
         return 1
-    screens = example_screens(data.decode("ascii").split("\n"))
+    lines = data.decode("ascii").split("\n")
+    screens = example_screens(lines)
     files = dict(zip(PROMPTS, programs))
     failed = 0
     for program in PROMPTS:
@@ -142,6 +226,7 @@ def main():
         print(f"{guide}:{line}: {program}: {problem or 'ok'}")
         failed += problem is not None
     print(f"{len(screens)} example screens, {failed} problems")
+    failed += check_traps(guide, lines, table, files)
     return 1 if failed else 0
 
 

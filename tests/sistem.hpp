@@ -24,17 +24,22 @@ Hasil periksa(Hasil hasil, const char* panggilan, const char* berkas, int baris)
     return hasil;
 }
 
+// Names the call and errno on standard error, and ends the child.
+[[noreturn]] inline void gagal_di_anak(const char* panggilan) {
+    const char* const teks = std::strerror(errno);
+    for (const std::string_view bagian :
+         {std::string_view(panggilan), std::string_view(": "), std::string_view(teks), std::string_view("\n")}) {
+        if (::write(STDERR_FILENO, bagian.data(), bagian.size()) < 0) {
+            break;
+        }
+    }
+    ::_exit(126);
+}
+
 template <class Hasil>
 Hasil periksa_di_anak(Hasil hasil, const char* panggilan) {
     if (hasil < 0) {
-        const char* const teks = std::strerror(errno);
-        for (const std::string_view bagian :
-             {std::string_view(panggilan), std::string_view(": "), std::string_view(teks), std::string_view("\n")}) {
-            if (::write(STDERR_FILENO, bagian.data(), bagian.size()) < 0) {
-                break;
-            }
-        }
-        ::_exit(126);
+        gagal_di_anak(panggilan);
     }
     return hasil;
 }

@@ -718,17 +718,16 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
             while (std::chrono::steady_clock::now() < sampai) {
             }
             sesi.kirim(SIGCONT);
-            // The shell took the terminal only if it saw the stop: then a
-            // continue, or the end the program came to at it, follows. A
-            // stop undone before it took effect is reported not at all.
-            perubahan p = sesi.tunggu_status_sebentar();
-            const bool diambil = p.berhenti_oleh(SIGSTOP);
-            if (diambil) {
-                p = sesi.tunggu_status();
-                keluar = p.keluar_dengan(0);
-                EXPECT_TRUE(keluar || p.dilanjutkan()) << "after pair " << pasangan;
+            // The shell took the terminal only if it saw the stop. A stop
+            // undone before it took effect is reported not at all; the end
+            // that the program may come to at the continue is reported later.
+            bool diambil = false;
+            const std::vector<perubahan> semua = sesi.perubahan_sejauh_ini();
+            for (const perubahan& p : semua) {
+                diambil = diambil || p.berhenti_oleh(SIGSTOP);
+                keluar = keluar || p.keluar_dengan(0);
             }
-            tanpa_laporan += p.ada ? 0 : 1;
+            tanpa_laporan += semua.empty() ? 1 : 0;
             if (!diambil) {
                 continue;
             }
