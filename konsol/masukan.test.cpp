@@ -90,7 +90,7 @@ TEST(Masukan, ReadsAHugeAnswerIn64KiBBlocks) {
     std::int32_t jawaban = 0;
     konsol::baca_bilangan_bulat(konsol.masuk, jawaban);
     EXPECT_EQ(sisa_masukan(konsol.masuk), "\n");
-    EXPECT_LE(konsol.sumber.banyak_baca(), ukuran / (64 * 1024) + 3);
+    EXPECT_LE(konsol.sumber.banyak_baca(), ukuran / (std::size_t{64} * 1024) + 3);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ inline bool pengaturan_sama(const termios& a, const termios& b) {
 
 class cangkang_semu {
 public:
-    cangkang_semu(const char* program, pilihan_terminal pilihan) : program_{program}, pilihan_{pilihan} {
+    cangkang_semu(const char* program, const pilihan_terminal& pilihan) : program_{program}, pilihan_{pilihan} {
         if (WAJIB(::openpty(&induk_, &anak_, nullptr, nullptr, nullptr)) != 0) {
             return;
         }
@@ -252,6 +252,7 @@ public:
     std::vector<perubahan> perubahan_sejauh_ini() {
         perintahkan({jenis_perintah::selaraskan, 0});
         std::vector<perubahan> semua;
+        semua.reserve(antrean_.size());
         for (const pesan_status& isi : antrean_) {
             semua.push_back({true, isi});
         }

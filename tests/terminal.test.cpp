@@ -734,23 +734,16 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
             ++diambil_cangkang;
             // Asleep in the background, or ended there at the continue, the
             // pause does not take the line typed for the shell, nor set the
-            // terminal, nor write.
+            // terminal, nor write: not even if a continue wakes it.
             sesi.ketik("echo one\r");
             layar += "echo one\r\n";
             EXPECT_EQ(sesi.baris_untuk_cangkang(), "echo one\n") << "after pair " << pasangan;
             EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_cangkang())) << "after pair " << pasangan;
-            if (keluar) {
-                break;
-            }
-            // Back in the foreground, it shows its text again on a fresh line.
-            sesi.fg();
-            const perubahan lanjut = sesi.tunggu_status();
-            keluar = lanjut.keluar_dengan(0);
+            // Asleep in the background, a continue there ends it.
             if (!keluar) {
-                EXPECT_TRUE(lanjut.dilanjutkan()) << "after pair " << pasangan;
-                layar += "\r\n" + std::string(ajakan_jeda);
-                ASSERT_TRUE(sesi.tunggu_layar(layar)) << "after pair " << pasangan;
-                ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+                sesi.bg();
+                EXPECT_EQ(sesi.tunggu_keluar(), 0) << "after pair " << pasangan;
+                keluar = true;
             }
         }
         // A program that has ended has written all it will.
