@@ -202,7 +202,8 @@ private:
 
     // The line end goes out while every signal is still held back, so even
     // one that came with the key finds the line ended. Only a signal that
-    // ends the program keeps it from waiting for room.
+    // ends the program keeps it from waiting for room. Stopped and continued
+    // meanwhile, it writes nothing on a terminal that another group now holds.
     [[nodiscard]] int akhiri_baris(int sinyal) const {
         for (;;) {
             const int datang = penangkap_.tulis("\n");
@@ -211,6 +212,9 @@ private:
             }
             if (sinyal_pengakhir(datang)) {
                 return datang;
+            }
+            if (datang == SIGCONT && ::isatty(STDOUT_FILENO) != 0 && !di_depan()) {
+                return sinyal;
             }
         }
     }
