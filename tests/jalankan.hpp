@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/laporan.hpp"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -485,17 +487,11 @@ inline std::string sampai_laporan(const std::string& keluaran, std::size_t panja
 #endif
 }
 
-// What the program writes for `teks` written with single line-end characters.
+// What the program writes for `teks` written with single line-end characters:
+// on Windows the console's text mode makes each a CR LF, as a terminal shows it.
 inline std::string baris_platform(std::string_view teks) {
 #ifdef _WIN32
-    std::string hasil;
-    for (const char c : teks) {
-        if (c == '\n') {
-            hasil += '\r';
-        }
-        hasil += c;
-    }
-    return hasil;
+    return di_layar(teks);
 #else
     return std::string(teks);
 #endif

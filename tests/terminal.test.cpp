@@ -725,7 +725,10 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
             const std::vector<perubahan> semua = sesi.perubahan_sejauh_ini();
             for (const perubahan& p : semua) {
                 diambil = diambil || p.berhenti_oleh(SIGSTOP);
-                keluar = keluar || p.keluar_dengan(0);
+                if (p.selesai()) {
+                    EXPECT_TRUE(p.keluar_dengan(0)) << "status " << p.pesan.status << ": " << sesi.galat();
+                    keluar = true;
+                }
             }
             tanpa_laporan += semua.empty() ? 1 : 0;
             if (!diambil) {
@@ -749,7 +752,7 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
             // Asleep in the background, a continue there ends it.
             if (!keluar) {
                 sesi.bg();
-                EXPECT_EQ(sesi.tunggu_keluar(), 0) << "after pair " << pasangan;
+                EXPECT_EQ(sesi.tunggu_keluar(), 0) << "after pair " << pasangan << ": " << sesi.galat();
                 keluar = true;
             }
         }
