@@ -56,9 +56,6 @@ struct hasil_tunggu {
 };
 
 [[nodiscard]] inline hasil_tunggu dari_sinyal(int sinyal) {
-    if (sinyal == 0) {
-        return {kejadian::tombol, 0};
-    }
     if (sinyal == SIGCONT) {
         return {kejadian::lanjut, sinyal};
     }
@@ -100,10 +97,13 @@ public:
                     // that did not happen (the kernel discards one in an
                     // orphaned process group, or the signal was ignored)
                     // changed nothing but the settings given back before it.
-                    if (!dilanjutkan && !di_depan()) {
+                    if (dilanjutkan) {
+                        break;
+                    }
+                    if (!di_depan()) {
                         return selesai_di_latar_belakang(0);
                     }
-                    if (!dilanjutkan && !pasang_satu_tombol()) {
+                    if (!pasang_satu_tombol()) {
                         return selesai(0);
                     }
                     break;

@@ -110,11 +110,9 @@ public:
                 return sinyal;
             }
             const int hasil = tunggu_fd(fd, tulis, &topeng_tunggu_);
-            if (const int sinyal = ambil(); sinyal != 0) {
-                return sinyal;
-            }
+            // A signal that came with the readiness still comes first.
             if (hasil > 0 || (hasil < 0 && errno != EINTR)) {
-                return 0;
+                return ambil();
             }
         }
     }
