@@ -47,21 +47,6 @@ namespace jeda_rinci {
 
 inline constexpr std::string_view ajakan = "\nTekan sembarang tombol untuk melanjutkan . . . ";
 
-// What ended a wait at the pause.
-enum class kejadian : unsigned char { tombol, pengakhir, penghenti, lanjut, latar_belakang };
-
-struct hasil_tunggu {
-    kejadian jenis;
-    int sinyal;
-};
-
-[[nodiscard]] inline hasil_tunggu dari_sinyal(int sinyal) {
-    if (sinyal == SIGCONT) {
-        return {kejadian::lanjut, sinyal};
-    }
-    return {sinyal_penghenti(sinyal) ? kejadian::penghenti : kejadian::pengakhir, sinyal};
-}
-
 // The pause on a terminal: one-key mode, its text, and the wait for one key,
 // with the terminal given back as `semula` however the wait ends. While the
 // program is stopped the shell takes the terminal, and may put its own
@@ -75,96 +60,86 @@ public:
         : penangkap_{penangkap}, semula_{semula}, satu_tombol_{mode_satu_tombol(semula)} {}
 
     // 0 when the pause is over, or the signal that ends the program instead.
-    // It starts as if the program had just been continued.
-    [[nodiscard]] int jalankan() const {
-        hasil_tunggu hasil{kejadian::lanjut, 0};
-        if (!di_depan()) {
-            // A read from the terminal in the background would stop the
-            // program with SIGTTIN; so does the pause.
-            hasil = {kejadian::penghenti, SIGTTIN};
-        }
-        bool tampil = false;
+    // Each step gives the signal that came next, or 0 for the end; the pause
+    // starts as if the program had just been continued, and in the
+    // background as if it had read the terminal there, which stops it with
+    // SIGTTIN.
+    [[nodiscard]] int jalankan() {
+        int datang = di_depan() ? SIGCONT : SIGTTIN;
         for (;;) {
-            int sinyal = 0;
-            switch (hasil.jenis) {
-                case kejadian::tombol: return selesai(0);
-                case kejadian::pengakhir:
-                    return di_depan() ? selesai(hasil.sinyal) : selesai_di_latar_belakang(hasil.sinyal);
-                case kejadian::latar_belakang: return selesai_di_latar_belakang(0);
-                case kejadian::penghenti: {
-                    const bool dilanjutkan = berhenti(hasil.sinyal);
-                    // Continued, the CONT is noted for the next wait. A stop
-                    // that did not happen (the kernel discards one in an
-                    // orphaned process group, or the signal was ignored)
-                    // changed nothing but the settings given back before it.
-                    if (dilanjutkan) {
-                        break;
-                    }
-                    if (!di_depan()) {
-                        return selesai_di_latar_belakang(0);
-                    }
-                    if (!pasang_satu_tombol()) {
-                        return selesai(0);
-                    }
-                    break;
-                }
-                case kejadian::lanjut: {
-                    // While the program was stopped the shell may have put
-                    // its own settings on the terminal; if it did not,
-                    // nothing the user sees has changed. A shell takes the
-                    // terminal before it puts its settings on it, so the
-                    // settings are read first: if they are the shell's, the
-                    // look at the foreground that follows sees it too.
-                    const bool diubah = !tampil || !pengaturan_sendiri();
-                    if (!di_depan()) {
-                        return selesai_di_latar_belakang(0);
-                    }
-                    if (diubah) {
-                        if (!pasang_satu_tombol()) {
-                            return selesai(0);
-                        }
-                        // The first text goes on the line the report left empty.
-                        sinyal = penangkap_.tulis(tampil ? ajakan : ajakan.substr(1));
-                        tampil = true;
-                    }
-                    break;
-                }
+            if (datang == SIGCONT) {
+                datang = lanjutkan();
+            } else if (sinyal_penghenti(datang)) {
+                datang = berhenti(datang);
+            } else {
+                return selesai(datang);
             }
-            hasil = sinyal != 0 ? dari_sinyal(sinyal) : tunggu_tombol();
         }
     }
 
 private:
-    // A key, or the signal that came first. Another process group may have
-    // taken the terminal while the pause slept, so it reads only in the
-    // foreground; a read the kernel refuses there (EIO) says the same.
-    [[nodiscard]] hasil_tunggu tunggu_tombol() const {
+    // While the program was stopped the shell may have put its own settings
+    // on the terminal; if it did not, nothing the user sees has changed. A
+    // shell takes the terminal before it puts its settings on it, so the
+    // settings are read first: if they are the shell's, the look at the
+    // foreground that follows sees it too.
+    [[nodiscard]] int lanjutkan() {
+        const bool diubah = !tampil_ || !pengaturan_sendiri();
+        if (!di_depan()) {
+            return 0;
+        }
+        if (diubah) {
+            if (!penangkap_.atur_terminal(TCSANOW, satu_tombol_)) {
+                return 0;
+            }
+            // The first text goes on the line the report left empty.
+            const int datang = penangkap_.tulis(tampil_ ? ajakan : ajakan.substr(1));
+            tampil_ = true;
+            if (datang != 0) {
+                return datang;
+            }
+        }
+        return tunggu_tombol();
+    }
+
+    // Gives the terminal back, then lets the stop act. Continued, the CONT
+    // is noted for the wait. A stop that did not happen (the kernel discards
+    // one in an orphaned process group, or the signal was ignored) changed
+    // nothing but the settings given back before it.
+    [[nodiscard]] int berhenti(int sinyal) const {
+        kembalikan_terminal();
+        const bool dilanjutkan = penangkap_.biarkan_berhenti(sinyal);
+        if (!dilanjutkan) {
+            if (!di_depan()) {
+                return 0;
+            }
+            if (!penangkap_.atur_terminal(TCSANOW, satu_tombol_)) {
+                return 0;
+            }
+        }
+        return tunggu_tombol();
+    }
+
+    // 0 for a key, or when another process group has taken the terminal
+    // while the pause slept: it reads only in the foreground, and a read
+    // the kernel refuses there (EIO) says the same. Otherwise the signal
+    // that came first.
+    [[nodiscard]] int tunggu_tombol() const {
         for (;;) {
             if (const int sinyal = penangkap_.tunggu(STDIN_FILENO, false); sinyal != 0) {
-                return dari_sinyal(sinyal);
+                return sinyal;
             }
             if (!di_depan()) {
-                return {kejadian::latar_belakang, 0};
+                return 0;
             }
             char tombol = 0;
             const ssize_t hasil = ::read(STDIN_FILENO, &tombol, 1);
-            if (hasil < 0 && errno == EIO) {
-                return {kejadian::latar_belakang, 0};
-            }
             // A terminal that can give no key (hung up) ends the pause as one does.
             if (hasil >= 0 || (errno != EINTR && !belum_siap(errno))) {
-                return {kejadian::tombol, 0};
+                return 0;
             }
         }
     }
-
-    // Gives the terminal back, then stops; true when continued since.
-    [[nodiscard]] bool berhenti(int sinyal) const {
-        kembalikan_terminal();
-        return penangkap_.biarkan_berhenti(sinyal);
-    }
-
-    [[nodiscard]] bool pasang_satu_tombol() const { return ::tcsetattr(STDIN_FILENO, TCSANOW, &satu_tombol_) == 0; }
 
     [[nodiscard]] bool pengaturan_sendiri() const {
         termios kini{};
@@ -173,17 +148,14 @@ private:
                kini.c_cc[VTIME] == satu_tombol_.c_cc[VTIME];
     }
 
-    // TCSAFLUSH also drops the rest of a key that sends several bytes, such
-    // as an arrow, so it does not spill into the shell.
-    void kembalikan_terminal() const {
-        if (di_depan()) {
-            static_cast<void>(::tcsetattr(STDIN_FILENO, TCSAFLUSH, &semula_));
-        }
-    }
+    // True when given back. TCSAFLUSH also drops the rest of a key that
+    // sends several bytes, such as an arrow, so it does not spill into the
+    // shell.
+    bool kembalikan_terminal() const { return di_depan() && penangkap_.atur_terminal(TCSAFLUSH, semula_); }
 
     [[nodiscard]] int selesai(int sinyal) const {
-        kembalikan_terminal();
-        return akhiri_baris(sinyal);
+        const bool dikembalikan = kembalikan_terminal();
+        return dikembalikan ? akhiri_baris(sinyal) : selesai_di_latar_belakang(sinyal);
     }
 
     // From the background the terminal is another's: nothing is read,
@@ -200,10 +172,9 @@ private:
         return ::isatty(STDOUT_FILENO) == 0 ? akhiri_baris(sinyal) : sinyal;
     }
 
-    // The line end goes out while every signal is still held back, so even
-    // one that came with the key finds the line ended. Only a signal that
-    // ends the program keeps it from waiting for room. Stopped and continued
-    // meanwhile, it writes nothing on a terminal that another group now holds.
+    // The line end goes out before any held-back signal but CONT is let in,
+    // so even one that came with the key finds the line ended. Only a signal
+    // that ends the program keeps it from waiting for room.
     [[nodiscard]] int akhiri_baris(int sinyal) const {
         for (;;) {
             const int datang = penangkap_.tulis("\n");
@@ -212,9 +183,6 @@ private:
             }
             if (sinyal_pengakhir(datang)) {
                 return datang;
-            }
-            if (datang == SIGCONT && ::isatty(STDOUT_FILENO) != 0 && !di_depan()) {
-                return sinyal;
             }
         }
     }
@@ -231,6 +199,7 @@ private:
     const penangkap_sinyal& penangkap_;
     termios semula_;
     termios satu_tombol_;
+    bool tampil_ = false;
 };
 
 }  // namespace jeda_rinci
@@ -252,7 +221,7 @@ inline void jeda() {
     int sinyal = 0;
     {
         const penangkap_sinyal penangkap;
-        sinyal = jeda_rinci::jeda_terminal{penangkap, semula}.jalankan();
+        sinyal = jeda_rinci::jeda_terminal(penangkap, semula).jalankan();
     }
     if (sinyal != 0) {
         static_cast<void>(std::raise(sinyal));

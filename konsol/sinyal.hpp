@@ -8,9 +8,11 @@
 #include <csignal>
 #include <cstddef>
 #include <ctime>
+#include <fcntl.h>
 #include <iterator>
 #include <string_view>
 #include <sys/select.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "konsol/platform.hpp"
@@ -30,58 +32,81 @@ inline constexpr int sinyal_ditangkap[] = {
 
 namespace sinyal_rinci {
 
-// What came since the catcher last looked. The handler runs only inside the
-// catcher's waits, and these are read only between them.
+// What came since the catcher last looked: a signal that ends the program,
+// and the later of a stop and a continue, which cancels the earlier as the
+// kernel does with the pending ones.
 inline volatile std::sig_atomic_t pengakhir = 0;
-inline volatile std::sig_atomic_t penghenti = 0;
-inline volatile std::sig_atomic_t lanjut = 0;
+inline volatile std::sig_atomic_t henti_atau_lanjut = 0;
+// The catcher's own copy of standard output while that is the program's
+// controlling terminal, or -1.
+inline volatile std::sig_atomic_t salinan_terminal = -1;
 
-// Of a stop and a continue, the later cancels the earlier, as the kernel
-// does with the pending ones.
 inline void catat(int sinyal) {
-    if (sinyal == SIGCONT) {
-        lanjut = 1;
-        penghenti = 0;
-    } else if (sinyal_penghenti(sinyal)) {
-        penghenti = sinyal;
-        lanjut = 0;
-    } else {
+    if (sinyal_pengakhir(sinyal)) {
         pengakhir = sinyal;
+        return;
     }
+    henti_atau_lanjut = sinyal;
+    // A stop can come between the last look at the foreground and the write
+    // that follows it, and the shell take the terminal meanwhile: continued
+    // in the background, the copy goes, and so that write fails.
+    const int terminal = salinan_terminal;
+    if (sinyal == SIGCONT && terminal >= 0 && ::tcgetpgrp(terminal) != ::getpgrp()) {
+        static_cast<void>(::close(terminal));
+        salinan_terminal = -1;
+    }
+}
+
+template <class Panggilan>
+auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
+    sigset_t luar;
+    static_cast<void>(::sigprocmask(SIG_SETMASK, &topeng, &luar));
+    const auto hasil = panggil();
+    const int galat = errno;
+    static_cast<void>(::sigprocmask(SIG_SETMASK, &luar, nullptr));
+    errno = galat;
+    return hasil;
 }
 
 }  // namespace sinyal_rinci
 
 // For its lifetime the signals above are caught, and blocked everywhere but
-// inside its waits, so none can arrive between two steps. A signal that was
-// ignored when the program started stays ignored, and one that was blocked
-// stays blocked, but for CONT: the kernel continues a stopped program
-// whatever its disposition, so the catcher always hears of it. Afterwards
-// the dispositions and the mask are as they were; a signal that came in the
-// meantime is delivered then.
+// inside its waits, so none can arrive between two steps (only CONT gets
+// into its writes, and TTOU into its changes of the terminal's settings). A signal that was ignored when the program
+// started stays ignored, and one that was blocked stays blocked, but for CONT: the kernel continues a stopped program
+// whatever its disposition, so the catcher always hears of it. Afterwards the dispositions and the mask are as they
+// were; a signal that came in the meantime is delivered then.
 class penangkap_sinyal {
 public:
     penangkap_sinyal() {
         sinyal_rinci::pengakhir = 0;
-        sinyal_rinci::penghenti = 0;
-        sinyal_rinci::lanjut = 0;
-        struct sigaction catat {};
-        catat.sa_handler = sinyal_rinci::catat;
-        sigemptyset(&catat.sa_mask);
+        sinyal_rinci::henti_atau_lanjut = 0;
         sigset_t ditangkap;
         sigemptyset(&ditangkap);
-        for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
-            static_cast<void>(::sigaction(sinyal_ditangkap[i], nullptr, &semula_[i]));
-            if (ditangkap_di(i)) {
-                sigaddset(&ditangkap, sinyal_ditangkap[i]);
-            }
+        for (const int sinyal : sinyal_ditangkap) {
+            sigaddset(&ditangkap, sinyal);
         }
         // Blocked before the handler is in place, so no signal can be noted
         // outside the wait that is meant to see it.
         static_cast<void>(::sigprocmask(SIG_BLOCK, &ditangkap, &topeng_semula_));
         topeng_tunggu_ = topeng_semula_;
         sigdelset(&topeng_tunggu_, SIGCONT);
+        static_cast<void>(::sigprocmask(SIG_BLOCK, nullptr, &topeng_tulis_));
+        topeng_atur_ = topeng_tulis_;
+        sigdelset(&topeng_tulis_, SIGCONT);
+        if (sigismember(&topeng_semula_, SIGTTOU) == 0) {
+            sigdelset(&topeng_atur_, SIGTTOU);
+        }
+        if (::tcgetsid(STDOUT_FILENO) == ::getsid(0)) {
+            const int salinan = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+            sinyal_rinci::salinan_terminal = salinan;
+            keluar_ = salinan < 0 ? STDOUT_FILENO : salinan;
+        }
+        struct sigaction catat {};
+        catat.sa_handler = sinyal_rinci::catat;
+        sigemptyset(&catat.sa_mask);
         for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
+            static_cast<void>(::sigaction(sinyal_ditangkap[i], nullptr, &semula_[i]));
             if (ditangkap_di(i)) {
                 static_cast<void>(::sigaction(sinyal_ditangkap[i], &catat, nullptr));
             }
@@ -95,6 +120,10 @@ public:
             }
         }
         static_cast<void>(::sigprocmask(SIG_SETMASK, &topeng_semula_, nullptr));
+        if (sinyal_rinci::salinan_terminal >= 0) {
+            static_cast<void>(::close(sinyal_rinci::salinan_terminal));
+            sinyal_rinci::salinan_terminal = -1;
+        }
     }
 
     penangkap_sinyal(const penangkap_sinyal&) = delete;
@@ -102,15 +131,14 @@ public:
 
     // Waits until `fd` can be read (or, with `tulis`, written): 0 then,
     // otherwise the signal that came, taken: one that ends the program
-    // first, then a stop, then SIGCONT. A signal noted before the wait is
-    // taken without waiting.
+    // first. A signal noted before the wait is taken without waiting, and
+    // one that came with the readiness still comes first.
     [[nodiscard]] int tunggu(int fd, bool tulis) const {
         for (;;) {
             if (const int sinyal = ambil(); sinyal != 0) {
                 return sinyal;
             }
             const int hasil = tunggu_fd(fd, tulis, &topeng_tunggu_);
-            // A signal that came with the readiness still comes first.
             if (hasil > 0 || (hasil < 0 && errno != EINTR)) {
                 return ambil();
             }
@@ -119,15 +147,16 @@ public:
 
     // Writes `teks` to standard output: 0 once it is out (or the output has
     // failed and it is dropped), otherwise the signal that came first. It
-    // waits for room before each write instead of in it, as
-    // `tulis_sekali` does, because the signals are blocked outside the
-    // wait: a program whose output is stuck can still be ended.
+    // waits for room before each write instead of in it, as `tulis_sekali`
+    // does, because the signals are blocked outside the wait: a program
+    // whose output is stuck can still be ended.
     [[nodiscard]] int tulis(std::string_view teks) const {
         while (!teks.empty()) {
-            if (const int sinyal = tunggu(STDOUT_FILENO, true); sinyal != 0) {
+            if (const int sinyal = tunggu(keluar_, true); sinyal != 0) {
                 return sinyal;
             }
-            const ssize_t hasil = ::write(STDOUT_FILENO, teks.data(), teks.size());
+            const ssize_t hasil =
+                sinyal_rinci::dengan_topeng(topeng_tulis_, [&] { return ::write(keluar_, teks.data(), teks.size()); });
             if (hasil > 0) {
                 teks.remove_prefix(static_cast<std::size_t>(hasil));
             } else if (hasil == 0 || (errno != EINTR && !belum_siap(errno))) {
@@ -135,6 +164,19 @@ public:
             }
         }
         return 0;
+    }
+
+    // Puts `pengaturan` on the terminal with TTOU let in, so that the kernel
+    // itself refuses the change once another group holds the terminal,
+    // however late that group took it: false then, and the TTOU it sent,
+    // which no user asked for, is forgotten.
+    [[nodiscard]] bool atur_terminal(int kapan, const termios& pengaturan) const {
+        const int hasil =
+            sinyal_rinci::dengan_topeng(topeng_atur_, [&] { return ::tcsetattr(STDIN_FILENO, kapan, &pengaturan); });
+        if (hasil != 0 && sinyal_rinci::henti_atau_lanjut == SIGTTOU) {
+            sinyal_rinci::henti_atau_lanjut = 0;
+        }
+        return hasil == 0;
     }
 
     // Lets the stop signal `sinyal` do what it did before the catcher,
@@ -158,10 +200,9 @@ public:
         sigset_t tertunda;
         sigemptyset(&tertunda);
         static_cast<void>(::sigpending(&tertunda));
-        const bool dilanjutkan = sigismember(&tertunda, SIGCONT) == 1;
         const timespec tanpa_menunggu{};
         static_cast<void>(::pselect(0, nullptr, nullptr, nullptr, &tanpa_menunggu, &topeng_tunggu_));
-        return dilanjutkan;
+        return sigismember(&tertunda, SIGCONT) == 1;
     }
 
 private:
@@ -178,24 +219,24 @@ private:
     }
 
     [[nodiscard]] static int ambil() {
-        int sinyal = 0;
-        if (sinyal_rinci::pengakhir != 0) {
-            sinyal = sinyal_rinci::pengakhir;
+        int sinyal = sinyal_rinci::pengakhir;
+        if (sinyal != 0) {
             sinyal_rinci::pengakhir = 0;
-        } else if (sinyal_rinci::penghenti != 0) {
-            sinyal = sinyal_rinci::penghenti;
-            sinyal_rinci::penghenti = 0;
-        } else if (sinyal_rinci::lanjut != 0) {
-            sinyal = SIGCONT;
-            sinyal_rinci::lanjut = 0;
+            return sinyal;
         }
+        sinyal = sinyal_rinci::henti_atau_lanjut;
+        sinyal_rinci::henti_atau_lanjut = 0;
         return sinyal;
     }
 
     struct sigaction semula_[std::size(sinyal_ditangkap)]{};
     sigset_t topeng_semula_{};
-    // The mask the waits let signals in with: the one found, less CONT.
+    // Its waits let in what the mask found did not block, less CONT; its
+    // writes only CONT, and its changes of the terminal's settings TTOU.
     sigset_t topeng_tunggu_{};
+    sigset_t topeng_tulis_{};
+    sigset_t topeng_atur_{};
+    int keluar_ = STDOUT_FILENO;
 };
 
 }  // namespace konsol::platform

@@ -76,6 +76,13 @@ const kasus_program semua_program[] = {
 
 std::string nama_program(const kasus_program& kasus) { return kasus.nama; }
 
+// A wait of a few microseconds, which a sleep would overshoot.
+void sibuk_selama(std::chrono::microseconds lama) {
+    const auto sampai = std::chrono::steady_clock::now() + lama;
+    while (std::chrono::steady_clock::now() < sampai) {
+    }
+}
+
 // Answers every prompt as it appears, then waits for the pause's text.
 bool sampai_jeda(cangkang_semu& sesi, const kasus_program& kasus) {
     for (const tanya_jawab& langkah : kasus.dialog) {
@@ -714,9 +721,7 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
         bool keluar = false;
         for (; pasangan < 300 && !keluar; ++pasangan) {
             sesi.kirim(SIGSTOP);
-            const auto sampai = std::chrono::steady_clock::now() + std::chrono::microseconds(mikrodetik(acak));
-            while (std::chrono::steady_clock::now() < sampai) {
-            }
+            sibuk_selama(std::chrono::microseconds(mikrodetik(acak)));
             sesi.kirim(SIGCONT);
             // The shell took the terminal only if it saw the stop. A stop
             // undone before it took effect is reported not at all; the end
@@ -766,6 +771,37 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
     }
     std::cout << pasangan << " pairs; the shell took the terminal back after " << diambil_cangkang
               << " of them, and nothing was reported after " << tanpa_laporan << "\n";
+}
+
+// A STOP that lands just after the key, anywhere in the pause's giving the
+// terminal back and ending the line: however late it came, continued in the
+// background the pause writes and sets nothing more on the terminal that the
+// shell has taken meanwhile, even between its last look at the foreground
+// and the call that follows it.
+TEST_P(BerhentiLagi, AStopJustAfterTheKeyLeavesTheShellsTerminalAlone) {
+    const kasus_program& kasus = GetParam();
+    std::mt19937 acak{20261231};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same timings every run
+    std::uniform_int_distribution<int> mikrodetik{0, 300};
+    int terhenti = 0;
+    for (int kali = 0; kali < 100; ++kali) {
+        cangkang_semu sesi{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.ketik("x");
+        sibuk_selama(std::chrono::microseconds(mikrodetik(acak)));
+        sesi.kirim(SIGSTOP);
+        const perubahan pertama = sesi.tunggu_status();
+        if (!pertama.berhenti_oleh(SIGSTOP)) {
+            EXPECT_TRUE(pertama.keluar_dengan(0)) << "run " << kali;
+            continue;
+        }
+        ++terhenti;
+        const std::string layar = sesi.layar_sekarang(std::chrono::milliseconds(20));
+        sesi.bg();
+        EXPECT_EQ(sesi.tunggu_keluar(), 0) << "run " << kali << ": " << sesi.galat();
+        EXPECT_EQ(sesi.layar_sekarang(std::chrono::milliseconds(20)), layar) << "run " << kali;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_cangkang())) << "run " << kali;
+    }
+    std::cout << "stopped before its end in " << terhenti << " of 100 runs\n";
 }
 
 // Program A stopped, B run in the foreground to its pause, then A
