@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <iterator>
 #include <string_view>
-#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,8 +33,7 @@ inline constexpr int sinyal_ditangkap[] = {
 namespace sinyal_rinci {
 
 // What came since the catcher last looked: a signal that ends the program,
-// and the later of a stop and a continue, which cancels the earlier as the
-// kernel does with the pending ones.
+// and the later of a stop and a continue, which cancels the earlier.
 inline volatile std::sig_atomic_t pengakhir = 0;
 inline volatile std::sig_atomic_t henti_atau_lanjut = 0;
 // The catcher's own copy of standard output while that is the program's
@@ -57,6 +56,7 @@ inline void catat(int sinyal) {
     }
 }
 
+// Runs `panggil` with the signals let in that `topeng` does not block.
 template <class Panggilan>
 auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     sigset_t luar;
@@ -68,14 +68,18 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     return hasil;
 }
 
+[[nodiscard]] inline sigset_t tanpa(sigset_t topeng, int sinyal) {
+    sigdelset(&topeng, sinyal);
+    return topeng;
+}
+
 }  // namespace sinyal_rinci
 
-// For its lifetime the signals above are caught, and blocked everywhere but
-// inside its waits, so none can arrive between two steps (only CONT gets
-// into its writes, and TTOU into its changes of the terminal's settings). A signal that was ignored when the program
-// started stays ignored, and one that was blocked stays blocked, but for CONT: the kernel continues a stopped program
-// whatever its disposition, so the catcher always hears of it. Afterwards the dispositions and the mask are as they
-// were; a signal that came in the meantime is delivered then.
+// For its lifetime the signals above are caught, and let in only inside its
+// waits (CONT into its writes too, TTOU into its settings changes), so none
+// can arrive between two steps. One ignored or blocked at the start stays
+// so, but for CONT: the kernel continues a stopped program whatever its
+// disposition. Afterwards dispositions and mask are as they were found.
 class penangkap_sinyal {
 public:
     penangkap_sinyal() {
@@ -89,25 +93,18 @@ public:
         // Blocked before the handler is in place, so no signal can be noted
         // outside the wait that is meant to see it.
         static_cast<void>(::sigprocmask(SIG_BLOCK, &ditangkap, &topeng_semula_));
-        topeng_tunggu_ = topeng_semula_;
-        sigdelset(&topeng_tunggu_, SIGCONT);
-        static_cast<void>(::sigprocmask(SIG_BLOCK, nullptr, &topeng_tulis_));
-        topeng_atur_ = topeng_tulis_;
-        sigdelset(&topeng_tulis_, SIGCONT);
-        if (sigismember(&topeng_semula_, SIGTTOU) == 0) {
-            sigdelset(&topeng_atur_, SIGTTOU);
-        }
+        static_cast<void>(::sigprocmask(SIG_BLOCK, nullptr, &topeng_luar_));
+        topeng_tunggu_ = sinyal_rinci::tanpa(topeng_semula_, SIGCONT);
         if (::tcgetsid(STDOUT_FILENO) == ::getsid(0)) {
-            const int salinan = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-            sinyal_rinci::salinan_terminal = salinan;
-            keluar_ = salinan < 0 ? STDOUT_FILENO : salinan;
+            sinyal_rinci::salinan_terminal = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+            keluar_ = sinyal_rinci::salinan_terminal < 0 ? STDOUT_FILENO : sinyal_rinci::salinan_terminal;
         }
         struct sigaction catat {};
         catat.sa_handler = sinyal_rinci::catat;
         sigemptyset(&catat.sa_mask);
         for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
             static_cast<void>(::sigaction(sinyal_ditangkap[i], nullptr, &semula_[i]));
-            if (ditangkap_di(i)) {
+            if (sinyal_ditangkap[i] == SIGCONT || semula_[i].sa_handler != SIG_IGN) {
                 static_cast<void>(::sigaction(sinyal_ditangkap[i], &catat, nullptr));
             }
         }
@@ -115,9 +112,7 @@ public:
 
     ~penangkap_sinyal() {
         for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
-            if (ditangkap_di(i)) {
-                static_cast<void>(::sigaction(sinyal_ditangkap[i], &semula_[i], nullptr));
-            }
+            static_cast<void>(::sigaction(sinyal_ditangkap[i], &semula_[i], nullptr));
         }
         static_cast<void>(::sigprocmask(SIG_SETMASK, &topeng_semula_, nullptr));
         if (sinyal_rinci::salinan_terminal >= 0) {
@@ -129,10 +124,9 @@ public:
     penangkap_sinyal(const penangkap_sinyal&) = delete;
     penangkap_sinyal& operator=(const penangkap_sinyal&) = delete;
 
-    // Waits until `fd` can be read (or, with `tulis`, written): 0 then,
-    // otherwise the signal that came, taken: one that ends the program
-    // first. A signal noted before the wait is taken without waiting, and
-    // one that came with the readiness still comes first.
+    // Waits until `fd` can be read (or, with `tulis`, written): 0 then, or
+    // the signal that came, even with the readiness; one that ends the
+    // program comes before a stop or a continue.
     [[nodiscard]] int tunggu(int fd, bool tulis) const {
         for (;;) {
             if (const int sinyal = ambil(); sinyal != 0) {
@@ -145,18 +139,17 @@ public:
         }
     }
 
-    // Writes `teks` to standard output: 0 once it is out (or the output has
-    // failed and it is dropped), otherwise the signal that came first. It
-    // waits for room before each write instead of in it, as `tulis_sekali`
-    // does, because the signals are blocked outside the wait: a program
-    // whose output is stuck can still be ended.
+    // Writes `teks` to standard output: 0 once it is out (or dropped, the
+    // output having failed), or the signal that came first. It waits for
+    // room before each write, not in it as `tulis_sekali` does, so that a
+    // program whose output is stuck can still be ended.
     [[nodiscard]] int tulis(std::string_view teks) const {
         while (!teks.empty()) {
             if (const int sinyal = tunggu(keluar_, true); sinyal != 0) {
                 return sinyal;
             }
-            const ssize_t hasil =
-                sinyal_rinci::dengan_topeng(topeng_tulis_, [&] { return ::write(keluar_, teks.data(), teks.size()); });
+            const ssize_t hasil = sinyal_rinci::dengan_topeng(
+                sinyal_rinci::tanpa(topeng_luar_, SIGCONT), [&] { return ::write(keluar_, teks.data(), teks.size()); });
             if (hasil > 0) {
                 teks.remove_prefix(static_cast<std::size_t>(hasil));
             } else if (hasil == 0 || (errno != EINTR && !belum_siap(errno))) {
@@ -171,8 +164,10 @@ public:
     // however late that group took it: false then, and the TTOU it sent,
     // which no user asked for, is forgotten.
     [[nodiscard]] bool atur_terminal(int kapan, const termios& pengaturan) const {
+        const sigset_t topeng =
+            sigismember(&topeng_semula_, SIGTTOU) == 1 ? topeng_luar_ : sinyal_rinci::tanpa(topeng_luar_, SIGTTOU);
         const int hasil =
-            sinyal_rinci::dengan_topeng(topeng_atur_, [&] { return ::tcsetattr(STDIN_FILENO, kapan, &pengaturan); });
+            sinyal_rinci::dengan_topeng(topeng, [&] { return ::tcsetattr(STDIN_FILENO, kapan, &pengaturan); });
         if (hasil != 0 && sinyal_rinci::henti_atau_lanjut == SIGTTOU) {
             sinyal_rinci::henti_atau_lanjut = 0;
         }
@@ -183,39 +178,24 @@ public:
     // which stops the program, and tells whether the program was continued
     // since. It was not when the kernel discarded the stop, as it does in an
     // orphaned process group (one its terminal started itself), or when the
-    // signal was ignored. CONT stays blocked meanwhile, so a continue waits
-    // pending; it and whatever else came while the program was stopped are
-    // then noted, for the next wait to take.
+    // signal was ignored. Whatever else came while it was stopped is noted,
+    // for the next wait to take.
     [[nodiscard]] bool biarkan_berhenti(int sinyal) const {
         struct sigaction catat {};
         static_cast<void>(::sigaction(sinyal, &semula_[indeks(sinyal)], &catat));
-        sigset_t hanya;
-        sigemptyset(&hanya);
-        sigaddset(&hanya, sinyal);
-        static_cast<void>(::sigprocmask(SIG_UNBLOCK, &hanya, nullptr));
-        static_cast<void>(std::raise(sinyal));
-        static_cast<void>(::sigprocmask(SIG_BLOCK, &hanya, nullptr));
+        const sigset_t topeng = sinyal_rinci::tanpa(sinyal_rinci::tanpa(topeng_luar_, sinyal), SIGCONT);
+        static_cast<void>(sinyal_rinci::dengan_topeng(topeng, [&] { return std::raise(sinyal); }));
         static_cast<void>(::sigaction(sinyal, &catat, nullptr));
-
-        sigset_t tertunda;
-        sigemptyset(&tertunda);
-        static_cast<void>(::sigpending(&tertunda));
+        const bool dilanjutkan = sinyal_rinci::henti_atau_lanjut == SIGCONT;
         const timespec tanpa_menunggu{};
         static_cast<void>(::pselect(0, nullptr, nullptr, nullptr, &tanpa_menunggu, &topeng_tunggu_));
-        return sigismember(&tertunda, SIGCONT) == 1;
+        return dilanjutkan;
     }
 
 private:
     static std::size_t indeks(int sinyal) {
-        std::size_t i = 0;
-        while (sinyal_ditangkap[i] != sinyal) {
-            ++i;
-        }
-        return i;
-    }
-
-    [[nodiscard]] bool ditangkap_di(std::size_t i) const {
-        return sinyal_ditangkap[i] == SIGCONT || semula_[i].sa_handler != SIG_IGN;
+        return static_cast<std::size_t>(std::find(std::begin(sinyal_ditangkap), std::end(sinyal_ditangkap), sinyal) -
+                                        std::begin(sinyal_ditangkap));
     }
 
     [[nodiscard]] static int ambil() {
@@ -231,11 +211,10 @@ private:
 
     struct sigaction semula_[std::size(sinyal_ditangkap)]{};
     sigset_t topeng_semula_{};
-    // Its waits let in what the mask found did not block, less CONT; its
-    // writes only CONT, and its changes of the terminal's settings TTOU.
+    // Outside its waits, and in them: what the mask found did not block,
+    // less CONT.
+    sigset_t topeng_luar_{};
     sigset_t topeng_tunggu_{};
-    sigset_t topeng_tulis_{};
-    sigset_t topeng_atur_{};
     int keluar_ = STDOUT_FILENO;
 };
 
