@@ -1,23 +1,22 @@
 // The whole student dialogue on arbitrary standard input: it finishes and
-// writes the fixed prompts and a full report.
+// writes the fixed prompts and a full report, with a grade from A to E.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/periksa.hpp"
 #include "nilai_mahasiswa/main3.hpp"
+#include "tests/laporan.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
     const std::string keluaran = jalankan_dialog(dialog_mahasiswa, data, ukuran);
     std::string_view laporan = keluaran;
-    constexpr std::string_view awal = "Masukkan NIM : Masukkan Nama : Masukkan Nilai : NIM  = ";
-    periksa(laporan.starts_with(awal));
-    laporan.remove_prefix(awal.size());
-    for (const std::string_view teks_tetap : {"\n\nNama = ", "\n\nNilai = ", "\n\nIndeks = "}) {
-        const std::size_t letak = laporan.find(teks_tetap);
-        periksa(letak != std::string_view::npos);
-        laporan.remove_prefix(letak + teks_tetap.size());
+    for (const std::string_view ajakan : ajakan_mahasiswa) {
+        periksa(laporan.starts_with(ajakan));
+        laporan.remove_prefix(ajakan.size());
     }
-    periksa(laporan.size() == 3 && laporan[0] >= 'A' && laporan[0] <= 'E' && laporan.ends_with("\n\n"));
+    periksa_baris_laporan(laporan, label_mahasiswa);
+    const char indeks = laporan[laporan.size() - 3];
+    periksa(indeks >= 'A' && indeks <= 'E');
     return 0;
 }

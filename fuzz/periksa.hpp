@@ -41,3 +41,17 @@ std::string jalankan_dialog(Dialog dialog, const std::uint8_t* data, std::size_t
     periksa(laporan.size() < 1024);
     return laporan;
 }
+
+// The report, line by line: each label in its order, then a value with no
+// line end in it, then a blank line; nothing after the last.
+template <std::size_t banyak>
+void periksa_baris_laporan(std::string_view laporan, const std::string_view (&label)[banyak]) {
+    for (const std::string_view awal : label) {
+        periksa(laporan.starts_with(awal));
+        laporan.remove_prefix(awal.size());
+        const std::size_t akhir = laporan.find('\n');
+        periksa(akhir != std::string_view::npos && laporan.substr(akhir).starts_with("\n\n"));
+        laporan.remove_prefix(akhir + 2);
+    }
+    periksa(laporan.empty());
+}

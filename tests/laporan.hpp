@@ -2,6 +2,7 @@
 // report, and the pause's text off Windows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,28 +11,31 @@ inline constexpr std::string_view ajakan_balok[] = {
 inline constexpr std::string_view ajakan_mahasiswa[] = {"Masukkan NIM : ", "Masukkan Nama : ", "Masukkan Nilai : "};
 inline constexpr std::string_view ajakan_jeda = "Tekan sembarang tombol untuk melanjutkan . . . ";
 
-// The five report lines of hitung_balok, each with its blank line.
+// The labels of the report lines, in their order; each line is followed by
+// a blank one.
+inline constexpr std::string_view label_balok[] = {
+    "Panjang = ", "Lebar   = ", "Tinggi  = ", "Luas    = ", "Volume  = "};
+inline constexpr std::string_view label_mahasiswa[] = {"NIM  = ", "Nama = ", "Nilai = ", "Indeks = "};
+
+template <std::size_t banyak>
+std::string laporan_dari(const std::string_view (&label)[banyak], const std::string_view (&isi)[banyak]) {
+    std::string teks;
+    for (std::size_t i = 0; i < banyak; ++i) {
+        teks.append(label[i]).append(isi[i]).append("\n\n");
+    }
+    return teks;
+}
+
 inline std::string laporan_balok(std::string_view panjang,
                                  std::string_view lebar,
                                  std::string_view tinggi,
                                  std::string_view luas,
                                  std::string_view volume) {
-    std::string teks;
-    teks.append("Panjang = ").append(panjang).append("\n\n");
-    teks.append("Lebar   = ").append(lebar).append("\n\n");
-    teks.append("Tinggi  = ").append(tinggi).append("\n\n");
-    teks.append("Luas    = ").append(luas).append("\n\n");
-    teks.append("Volume  = ").append(volume).append("\n\n");
-    return teks;
+    return laporan_dari(label_balok, {panjang, lebar, tinggi, luas, volume});
 }
 
 inline std::string laporan_mahasiswa(std::string_view nim, std::string_view nama, std::string_view nilai, char indeks) {
-    std::string teks;
-    teks.append("NIM  = ").append(nim).append("\n\n");
-    teks.append("Nama = ").append(nama).append("\n\n");
-    teks.append("Nilai = ").append(nilai).append("\n\n");
-    teks.append("Indeks = ").append(1, indeks).append("\n\n");
-    return teks;
+    return laporan_dari(label_mahasiswa, {nim, nama, nilai, std::string_view(&indeks, 1)});
 }
 
 // Everything hitung_balok writes up to the pause when its answers come from
