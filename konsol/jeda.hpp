@@ -48,8 +48,8 @@ namespace jeda_rinci {
 inline constexpr std::string_view ajakan = "\nTekan sembarang tombol untuk melanjutkan . . . ";
 
 // The pause on a terminal: one-key mode, its text, and the wait for one key,
-// with the terminal given back as `semula` however the wait ends. Each step
-// gives what came next: a signal, or 0 for the end.
+// with the terminal given back as `semula` however the wait ends in the
+// foreground. Each step gives what came next: a signal, or 0 for the end.
 class jeda_terminal {
 public:
     explicit jeda_terminal(const termios& semula) : semula_{semula}, satu_tombol_{mode_satu_tombol(semula)} {}
@@ -63,7 +63,7 @@ public:
             if (datang == SIGCONT) {
                 datang = lanjutkan();
             } else if (sinyal_penghenti(datang)) {
-                datang = berhenti(datang);
+                datang = kembalikan_lalu_berhenti(datang);
             } else {
                 return selesai(datang);
             }
@@ -98,7 +98,7 @@ private:
     // is noted for the wait. A stop that did not happen (the kernel discards
     // one in an orphaned process group, or the signal was ignored) changed
     // nothing but the settings given back before it.
-    [[nodiscard]] int berhenti(int sinyal) const {
+    [[nodiscard]] int kembalikan_lalu_berhenti(int sinyal) const {
         kembalikan_terminal();
         const bool dilanjutkan = penangkap_.biarkan_berhenti(sinyal);
         if (!dilanjutkan && !pasang_satu_tombol()) {

@@ -174,8 +174,8 @@ public:
         return hasil == 0;
     }
 
-    // Lets the stop signal `sinyal` do what it did before the catcher,
-    // which stops the program, and tells whether the program was continued
+    // Lets the stop signal `sinyal` do what it did before the catcher, even
+    // if it was blocked, which stops the program, and tells whether the program was continued
     // since. It was not when the kernel discarded the stop, as it does in an
     // orphaned process group (one its terminal started itself), or when the
     // signal was ignored. Whatever else came while it was stopped is noted,

@@ -11,7 +11,7 @@
 #include "nilai_mahasiswa/nilai.hpp"
 
 inline void dialog_mahasiswa(konsol::masukan& masuk, konsol::keluaran& keluar) {
-    // A read that fails leaves its answer untouched, so each starts empty.
+    // A read that fails gives no answer, so each starts empty: zero, or no name.
     std::int32_t nim = 0;
     char nama[mahasiswa::ukuran_nama] = "";
     float nilai = 0.0F;

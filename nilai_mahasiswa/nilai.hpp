@@ -32,7 +32,7 @@ public:
     [[nodiscard]] bool penuh() const { return banyak_ == digit_disimpan; }
 
     // Zeros before the first significant digit: after the decimal point each
-    // one moves the value a place to the right, before it they are nothing.
+    // one moves the digits a place to the right, before it they are nothing.
     void tambah_nol_depan(std::uint64_t banyak, bool sesudah_titik) {
         ada_digit_ = ada_digit_ || banyak > 0;
         if (sesudah_titik) {
@@ -240,7 +240,7 @@ inline constexpr std::size_t ukuran_teks_nilai = 32;
 // dropped, "inf" for an infinity, and never the locale's decimal separator.
 // That is the text the programs write on every system, by choice: it is
 // what glibc's "%.6g" gives, while the C library of Windows would write
-// 1e+006 and 1.#INF, so it is not asked.
+// 1e+006 and 1.#INF, so that one is not asked.
 #ifndef __APPLE__
 inline std::size_t enam_angka_penting(char (&teks)[ukuran_teks_nilai], double nilai) {
     const auto hasil = std::to_chars(teks, teks + sizeof teks, nilai, std::chars_format::general, 6);

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kasus_nilai{"1.2.3", true, 1.2F, ".3"},
                     kasus_nilai{"0000000.0000001e7", true, 1.0F, ""},
                     // Leading zeros go a word of eight at a time; after the point each one
-                    // still moves the value a place.
+                    // still moves the digits a place.
                     kasus_nilai{"0000000085.5", true, 85.5F, ""},
                     kasus_nilai{"00000000085.5", true, 85.5F, ""},
                     kasus_nilai{"000000000000000085.5", true, 85.5F, ""},

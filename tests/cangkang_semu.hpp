@@ -85,7 +85,7 @@ struct pilihan_terminal {
     std::vector<int> blokir = {};   // signals blocked at the start, as a parent may leave them
     // The program leads a session of its own, as when a terminal starts it
     // itself: its process group is orphaned, and the kernel discards the
-    // stop signals it would have stopped it.
+    // stop signals that would have stopped it.
     bool yatim = false;
     bool latar_belakang = false;  // started in the background of the shell's session
     cangkang cara_cangkang = cangkang::pasang_pengaturan;

@@ -44,13 +44,24 @@ enum class cara_masukan : std::uint8_t { pipa, berkas };
 // How long late answers and a full output pipe keep the program waiting.
 inline constexpr long milidetik_terlambat = 500;
 
-// A non-blocking pipe (made so by whoever started the program) whose answers
-// arrive late and in pieces; a non-blocking pipe full when the program starts
-// and not drained for a while.
-// A read error once the given bytes are read: a pseudo-terminal's master,
-// whose other side has closed.
-enum class cara_masukan : std::uint8_t { pipa, berkas, tertutup, dev_null, pipa_tanpa_blok_lambat, galat_sesudah_data };
-enum class cara_keluaran : std::uint8_t { pipa, tertutup, pipa_tertutup, disk_penuh, pipa_tanpa_blok_penuh };
+// What the program gets as standard input. "Non-blocking" is as whoever
+// started the program may have left a stream.
+enum class cara_masukan : std::uint8_t {
+    pipa,
+    berkas,
+    tertutup,
+    dev_null,
+    pipa_tanpa_blok_lambat,  // non-blocking, its answers late and in pieces
+    galat_sesudah_data,      // a read error after the given bytes: a pty's master whose other side has closed
+};
+// What the program gets as standard output.
+enum class cara_keluaran : std::uint8_t {
+    pipa,
+    tertutup,
+    pipa_tertutup,          // a pipe whose reader has gone
+    disk_penuh,             // /dev/full
+    pipa_tanpa_blok_penuh,  // non-blocking, full when the program starts and not drained for a while
+};
 #endif
 
 struct hasil_program {

@@ -2,8 +2,8 @@
 // job control: in their own process group, in the foreground of a session
 // whose controlling terminal is the pty. Prompts appear before any answer
 // is typed; the pause waits for exactly one key; and however the pause ends
-// (a key, a signal, a stop and a continue) the terminal is left as it was
-// found.
+// in the foreground (a key, a signal, a stop and a continue) the terminal is
+// left as it was found.
 #include <gtest/gtest.h>
 
 #include <chrono>
