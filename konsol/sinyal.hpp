@@ -141,8 +141,10 @@ public:
 
     // Writes `teks` to standard output: 0 once it is out (or dropped, the
     // output having failed), or the signal that came first. It waits for
-    // room before each write, not in it as `tulis_sekali` does, so that a
-    // program whose output is stuck can still be ended.
+    // room before each write, so that a program whose output is stuck can
+    // still be ended; `tulis_sekali` writes first and waits only when a
+    // non-blocking stream has no room, which spares the dialogue a wait on
+    // every write.
     [[nodiscard]] int tulis(std::string_view teks) const {
         while (!teks.empty()) {
             if (const int sinyal = tunggu(keluar_, true); sinyal != 0) {
