@@ -177,11 +177,11 @@ public:
     }
 
     // Lets the stop signal `sinyal` do what it did before the catcher, even
-    // if it was blocked, which stops the program, and tells whether the program was continued
-    // since. It was not when the kernel discarded the stop, as it does in an
-    // orphaned process group (one its terminal started itself), or when the
-    // signal was ignored. Whatever else came while it was stopped is noted,
-    // for the next wait to take.
+    // if it was blocked: stop the program. True when the program was
+    // continued since; it was not when the kernel discarded the stop, as it
+    // does in an orphaned process group (one its terminal started itself),
+    // or when the signal was ignored. Whatever else came while it was
+    // stopped is noted, for the next wait to take.
     [[nodiscard]] bool biarkan_berhenti(int sinyal) const {
         struct sigaction catat {};
         static_cast<void>(::sigaction(sinyal, &semula_[indeks(sinyal)], &catat));
@@ -213,7 +213,7 @@ private:
 
     struct sigaction semula_[std::size(sinyal_ditangkap)]{};
     sigset_t topeng_semula_{};
-    // Outside its waits, and in them: what the mask found did not block,
+    // The mask outside its waits, and the one inside them: the mask found,
     // less CONT.
     sigset_t topeng_luar_{};
     sigset_t topeng_tunggu_{};
