@@ -16,17 +16,14 @@ import select
 import sys
 import time
 
-PROGRAMS = {
-    "hitung_balok": (
-        [("Masukkan panjang = ", "2"), ("Masukkan lebar   = ", "3"), ("Masukkan tinggi  = ", "4")],
-        "Masukkan panjang = 2\nMasukkan lebar   = 3\nMasukkan tinggi  = 4\n\n"
-        "Panjang = 2\n\nLebar   = 3\n\nTinggi  = 4\n\nLuas    = 52\n\nVolume  = 24\n\n",
-    ),
-    "nilai_mahasiswa": (
-        [("Masukkan NIM : ", "12345"), ("Masukkan Nama : ", "Nama Contoh"), ("Masukkan Nilai : ", "85.5")],
-        "Masukkan NIM : 12345\nMasukkan Nama : Nama Contoh\nMasukkan Nilai : 85.5\n"
-        "NIM  = 12345\n\nNama = Nama Contoh\n\nNilai = 85.5\n\nIndeks = A\n\n",
-    ),
+from laporan import PROMPTS, report
+
+# Each program's answers, the report they give, and whether the console
+# shows a blank line before it: hitung_balok writes a line end of its own
+# after the prompts.
+DIALOGUES = {
+    "hitung_balok": (["2", "3", "4"], ["2", "3", "4", "52", "24"], "\n"),
+    "nilai_mahasiswa": (["12345", "Nama Contoh", "85.5"], ["12345", "Nama Contoh", "85.5", "A"], ""),
 }
 
 # Wine draws its console with cursor and erase sequences, and may draw a
@@ -94,11 +91,11 @@ class Console:
 
 
 def check(name, loader, prefix, exe):
-    dialogue, report = PROGRAMS[name]
+    answers, values, line_end = DIALOGUES[name]
     console = Console(loader, prefix, exe)
     problems = []
     shown = ""
-    for prompt, answer in dialogue:
+    for prompt, answer in zip(PROMPTS[name], answers):
         if not console.wait_for(shown + prompt):
             problems.append(f"prompt {prompt!r} not shown before its answer")
             break
@@ -107,11 +104,12 @@ def check(name, loader, prefix, exe):
         console.read_for(0.3)
         console.type(answer + "\r")
         shown += prompt + answer + "\n"
-    if not problems and not console.wait_for(report):
+    screen = shown + line_end + report(name, values)
+    if not problems and not console.wait_for(screen):
         problems.append("the report did not appear")
     if not problems:
         console.read_for(1.0)
-        if not console.text().startswith(report):
+        if not console.text().startswith(screen):
             problems.append("the screen differs from the dialogue")
         if not console.running():
             problems.append("PAUSE did not wait for a key")
@@ -127,7 +125,7 @@ def check(name, loader, prefix, exe):
 
 def main():
     loader, prefix, *exes = sys.argv[1:]
-    results = [check(name, loader, prefix, exe) for name, exe in zip(PROGRAMS, exes)]
+    results = [check(name, loader, prefix, exe) for name, exe in zip(DIALOGUES, exes)]
     passed = sum(results)
     print(f"{passed} passed, {len(results) - passed} failed")
     return 0 if all(results) else 1

@@ -25,18 +25,15 @@ import select
 import sys
 import time
 
-PROMPTS = {
-    "hitung_balok": ["Masukkan panjang = ", "Masukkan lebar   = ", "Masukkan tinggi  = "],
-    "nilai_mahasiswa": ["Masukkan NIM : ", "Masukkan Nama : ", "Masukkan Nilai : "],
-}
+from laporan import LABELS, PAUSE, PROMPTS
+
 # What Windows' PAUSE shows, in English and in Indonesian Windows.
 WINDOWS_PAUSE = ["Press any key to continue . . .", "Tekan sembarang tombol untuk melanjutkan . . ."]
-# What the programs' own pause shows off Windows.
-PAUSE = "Tekan sembarang tombol untuk melanjutkan . . . "
 INDENT = "    "
 # The headings of the sections whose bullets are traps, in both languages.
 TRAP_SECTIONS = ["Hal yang Perlu Diperhatikan", "What to Watch For"]
-REPORT_LINE = re.compile(r"^(Panjang|Lebar|Tinggi|Luas|Volume|NIM|Nama|Nilai|Indeks) *= (.*)$")
+REPORT_LINE = re.compile(
+    "^(" + "|".join(label.split()[0] for labels in LABELS.values() for label in labels) + ") *= (.*)$")
 
 
 def example_screens(lines):
