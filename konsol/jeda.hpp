@@ -108,15 +108,12 @@ private:
     }
 
     // 0 for a key, or when another group has taken the terminal while the
-    // pause slept: it reads only in the foreground, and a read the kernel
-    // refuses from the background (EIO) ends it all the same.
+    // pause slept: with TTIN held back, the kernel refuses a read from the
+    // background (EIO) instead of stopping the program, and takes no key.
     [[nodiscard]] int tunggu_tombol() const {
         for (;;) {
             if (const int sinyal = penangkap_.tunggu(STDIN_FILENO, false); sinyal != 0) {
                 return sinyal;
-            }
-            if (!di_depan()) {
-                return 0;
             }
             char tombol = 0;
             const ssize_t hasil = ::read(STDIN_FILENO, &tombol, 1);
