@@ -151,7 +151,9 @@ private:
     // its line end. Only while the shell holds the terminal, and the
     // settings on it are still the pause's own (the shell put none back, as
     // dash does not), are the found ones given back, without dropping what
-    // was typed: another job's pause may have the very same settings.
+    // was typed: another job's pause may have the very same settings. That
+    // change is meant from the background, so it is made with TTOU held
+    // back, not through `atur_terminal`, which the kernel would refuse.
     [[nodiscard]] int selesai_di_latar_belakang(int sinyal) const {
         if (::tcgetpgrp(STDIN_FILENO) == ::tcgetsid(STDIN_FILENO) && pengaturan_sendiri()) {
             static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &semula_));
