@@ -11,10 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t ukuran) {
     const std::string keluaran = jalankan_dialog(dialog_mahasiswa, data, ukuran);
     std::string_view laporan = keluaran;
-    for (const std::string_view ajakan : ajakan_mahasiswa) {
-        periksa(laporan.starts_with(ajakan));
-        laporan.remove_prefix(ajakan.size());
-    }
+    const std::string ajakan = semua_ajakan(ajakan_mahasiswa);
+    periksa(laporan.starts_with(ajakan));
+    laporan.remove_prefix(ajakan.size());
     periksa_baris_laporan(laporan, label_mahasiswa);
     const char indeks = laporan[laporan.size() - 3];
     periksa(indeks >= 'A' && indeks <= 'E');

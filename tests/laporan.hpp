@@ -38,6 +38,17 @@ inline std::string laporan_mahasiswa(std::string_view nim, std::string_view nama
     return laporan_dari(label_mahasiswa, {nim, nama, nilai, std::string_view(&indeks, 1)});
 }
 
+// A program's prompts one after another, as they come out when nothing
+// echoes the answers.
+template <std::size_t banyak>
+std::string semua_ajakan(const std::string_view (&ajakan)[banyak]) {
+    std::string teks;
+    for (const std::string_view satu : ajakan) {
+        teks += satu;
+    }
+    return teks;
+}
+
 // Everything hitung_balok writes up to the pause when its answers come from
 // a pipe or a file, which echoes nothing: the prompts on one line, ended by
 // the line end that comes before the report.
@@ -46,11 +57,7 @@ inline std::string keluaran_balok(std::string_view panjang,
                                   std::string_view tinggi,
                                   std::string_view luas,
                                   std::string_view volume) {
-    std::string teks;
-    for (const std::string_view ajakan : ajakan_balok) {
-        teks += ajakan;
-    }
-    return teks + "\n" + laporan_balok(panjang, lebar, tinggi, luas, volume);
+    return semua_ajakan(ajakan_balok) + "\n" + laporan_balok(panjang, lebar, tinggi, luas, volume);
 }
 
 // The same for nilai_mahasiswa, which writes no line end before its report.
@@ -58,11 +65,7 @@ inline std::string keluaran_mahasiswa(std::string_view nim,
                                       std::string_view nama,
                                       std::string_view nilai,
                                       char indeks) {
-    std::string teks;
-    for (const std::string_view ajakan : ajakan_mahasiswa) {
-        teks += ajakan;
-    }
-    return teks + laporan_mahasiswa(nim, nama, nilai, indeks);
+    return semua_ajakan(ajakan_mahasiswa) + laporan_mahasiswa(nim, nama, nilai, indeks);
 }
 
 // `teks` as a terminal shows it: every line end as carriage return and line feed.
