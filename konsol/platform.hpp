@@ -8,8 +8,13 @@
 #else
 #include <cerrno>
 #include <csignal>
-#include <sys/select.h>
+#include <ctime>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <sys/select.h>
+#else
+#include <poll.h>
+#endif
 #endif
 
 namespace konsol::platform {
@@ -56,22 +61,44 @@ inline bool belum_siap(int galat) {
 #endif
 }
 
-// Waits until `fd` can be read, or with `tulis` written, letting in only the
-// signals that `topeng` leaves unblocked, and only while it waits: what
-// pselect returns. select, not poll, because macOS's poll cannot wait on a
-// terminal and would spin.
-inline int tunggu_fd(int fd, bool tulis, const sigset_t* topeng) {
+// Waits at most `milidetik` (-1: as long as it takes) until `fd` can be
+// read, or with `tulis` written, letting in only the signals that `topeng`
+// leaves unblocked, and only while it waits; with `fd` below 0 it only lets
+// them in. What ppoll or pselect returns. poll works on any descriptor
+// number, but macOS's cannot wait on a terminal and would spin: there
+// select serves, which cannot see a descriptor at or past FD_SETSIZE, so
+// none is ever handed to it (`bisa_ditunggu`).
+inline int tunggu_fd(int fd, bool tulis, int milidetik, const sigset_t* topeng) {
+    timespec batas{milidetik / 1000, static_cast<long>(milidetik % 1000) * 1000000};
+    timespec* const sampai = milidetik < 0 ? nullptr : &batas;
+#ifdef __APPLE__
     fd_set siap;
     FD_ZERO(&siap);
-    FD_SET(fd, &siap);
-    return ::pselect(fd + 1, tulis ? nullptr : &siap, tulis ? &siap : nullptr, nullptr, nullptr, topeng);
+    if (fd >= 0) {
+        FD_SET(fd, &siap);
+    }
+    fd_set* const yang_dibaca = fd >= 0 && !tulis ? &siap : nullptr;
+    fd_set* const yang_ditulis = fd >= 0 && tulis ? &siap : nullptr;
+    return ::pselect(fd + 1, yang_dibaca, yang_ditulis, nullptr, sampai, topeng);
+#else
+    pollfd siap{fd, static_cast<short>(tulis ? POLLOUT : POLLIN), 0};
+    return ::ppoll(&siap, fd >= 0 ? 1 : 0, sampai, topeng);
+#endif
+}
+
+[[nodiscard]] inline bool bisa_ditunggu(int fd) {
+#ifdef __APPLE__
+    return fd < FD_SETSIZE;
+#else
+    return fd >= 0;
+#endif
 }
 
 // False when even waiting fails; a stream that has ended or broken counts
 // as ready, and the read or write that follows says so.
 inline bool tunggu_siap(int fd, bool tulis) {
     for (;;) {
-        const int hasil = tunggu_fd(fd, tulis, nullptr);
+        const int hasil = tunggu_fd(fd, tulis, -1, nullptr);
         if (hasil > 0) {
             return true;
         }

@@ -1,17 +1,13 @@
-// The signals the pause catches while it holds the terminal, so that none of
-// them can end or stop the program with the terminal still changed.
+// The signals the pause catches while it holds the terminal, so that none
+// of them can end or stop the program with the terminal still changed.
 #pragma once
 
 #ifndef _WIN32
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 #include <ctime>
 #include <fcntl.h>
-#include <iterator>
-#include <string_view>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,16 +15,40 @@
 
 namespace konsol::platform {
 
-// The first seven end the program, the next three stop it, and CONT says it
-// goes on after any stop, SIGSTOP (which nothing can catch) included.
-inline constexpr int sinyal_ditangkap[] = {
-    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
-
 [[nodiscard]] inline bool sinyal_penghenti(int sinyal) {
     return sinyal == SIGTSTP || sinyal == SIGTTIN || sinyal == SIGTTOU;
 }
 
-[[nodiscard]] inline bool sinyal_pengakhir(int sinyal) { return sinyal != SIGCONT && !sinyal_penghenti(sinyal); }
+// Every signal whose default action ends the process and that a handler
+// can catch, real-time signals included: all but those the kernel ignores
+// by default, the stops, CONT, and KILL and STOP, which nothing catches.
+[[nodiscard]] inline bool sinyal_pengakhir(int sinyal) {
+    switch (sinyal) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGCONT:
+        case SIGCHLD:
+        case SIGURG:
+        case SIGWINCH:
+#ifdef __APPLE__
+        case SIGINFO:
+#endif
+            return false;
+        default: return !sinyal_penghenti(sinyal);
+    }
+}
+
+// What the program's own fault raises, which comes back at once if its
+// handler only notes it and returns.
+[[nodiscard]] inline bool sinyal_kesalahan(int sinyal) {
+    return sinyal == SIGSEGV || sinyal == SIGBUS || sinyal == SIGFPE || sinyal == SIGILL || sinyal == SIGTRAP ||
+           sinyal == SIGSYS;
+}
+
+// CONT says the program goes on after any stop, SIGSTOP included.
+[[nodiscard]] inline bool sinyal_ditangkap(int sinyal) {
+    return sinyal == SIGCONT || sinyal_penghenti(sinyal) || sinyal_pengakhir(sinyal);
+}
 
 namespace sinyal_rinci {
 
@@ -36,27 +56,30 @@ namespace sinyal_rinci {
 // and the later of a stop and a continue, which cancels the earlier.
 inline volatile std::sig_atomic_t pengakhir = 0;
 inline volatile std::sig_atomic_t henti_atau_lanjut = 0;
-// The catcher's own copy of standard output while that is the program's
+// The pause's own copy of standard output while that is the program's
 // controlling terminal, or -1.
 inline volatile std::sig_atomic_t salinan_terminal = -1;
 
 inline void catat(int sinyal) {
+    // The call it interrupted may read errno next.
+    const int galat = errno;
     if (sinyal_pengakhir(sinyal)) {
         pengakhir = sinyal;
-        return;
+    } else {
+        henti_atau_lanjut = sinyal;
     }
-    henti_atau_lanjut = sinyal;
-    // A stop can come between the last look at the foreground and the write
-    // that follows it, and the shell take the terminal meanwhile: continued
-    // in the background, the copy goes, and so that write fails.
+    // A stop can come between the pause's last look at the foreground and
+    // the write that follows it, and the shell take the terminal meanwhile:
+    // continued in the background, the copy goes, and so that write fails.
     const int terminal = salinan_terminal;
     if (sinyal == SIGCONT && terminal >= 0 && ::tcgetpgrp(terminal) != ::getpgrp()) {
         static_cast<void>(::close(terminal));
         salinan_terminal = -1;
     }
+    errno = galat;
 }
 
-// Runs `panggil` with the signals let in that `topeng` does not block.
+// Runs `panggil` with the mask `topeng`.
 template <class Panggilan>
 auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     sigset_t luar;
@@ -75,44 +98,58 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
 
 }  // namespace sinyal_rinci
 
-// For its lifetime the signals above are caught, and let in only inside its
-// waits (CONT into its writes too, TTOU into its settings changes), so none
-// can arrive between two steps. One ignored or blocked at the start stays
-// so, but for CONT: the kernel continues a stopped program whatever its
-// disposition. Afterwards dispositions and mask are as they were found.
+// For its lifetime every signal above is caught and held back, and let in
+// only inside its waits and the calls it lets one into, so that none can
+// arrive between two steps. A signal ignored when the program started stays
+// ignored, and one blocked then stays blocked in every wait; only CONT is
+// heard whatever the start left, as the kernel continues a stopped program
+// whatever CONT's disposition, and a stop acts even if it was blocked
+// (`biarkan_berhenti`). A fault of the program's own ends it even so: it
+// comes while its signal is held back, which makes the kernel end the
+// program, and its handler is gone after one signal.
+// Its destructor gives back the dispositions and the mask it found, so a
+// signal held back since the last wait is then delivered as it would have
+// been before, and may end the program there.
 class penangkap_sinyal {
 public:
     penangkap_sinyal() {
         sinyal_rinci::pengakhir = 0;
         sinyal_rinci::henti_atau_lanjut = 0;
-        sigset_t ditangkap;
-        sigemptyset(&ditangkap);
-        for (const int sinyal : sinyal_ditangkap) {
-            sigaddset(&ditangkap, sinyal);
+        sigemptyset(&diubah_);
+        sigset_t semua;
+        sigemptyset(&semua);
+        for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
+            if (sinyal_ditangkap(sinyal)) {
+                sigaddset(&semua, sinyal);
+            }
         }
-        // Blocked before the handler is in place, so no signal can be noted
-        // outside the wait that is meant to see it.
-        static_cast<void>(::sigprocmask(SIG_BLOCK, &ditangkap, &topeng_semula_));
+        // Held back before the handler is in place, so no signal can be
+        // noted outside the wait that is meant to see it.
+        static_cast<void>(::sigprocmask(SIG_BLOCK, &semua, &topeng_semula_));
         static_cast<void>(::sigprocmask(SIG_BLOCK, nullptr, &topeng_luar_));
         topeng_tunggu_ = sinyal_rinci::tanpa(topeng_semula_, SIGCONT);
-        if (::tcgetsid(STDOUT_FILENO) == ::getsid(0)) {
-            sinyal_rinci::salinan_terminal = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-            keluar_ = sinyal_rinci::salinan_terminal < 0 ? STDOUT_FILENO : sinyal_rinci::salinan_terminal;
-        }
-        struct sigaction catat {};
-        catat.sa_handler = sinyal_rinci::catat;
-        sigemptyset(&catat.sa_mask);
-        for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
-            static_cast<void>(::sigaction(sinyal_ditangkap[i], nullptr, &semula_[i]));
-            if (sinyal_ditangkap[i] == SIGCONT || semula_[i].sa_handler != SIG_IGN) {
-                static_cast<void>(::sigaction(sinyal_ditangkap[i], &catat, nullptr));
+        salin_terminal();
+        for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
+            // Some numbers belong to the C library, which refuses them.
+            if (!sinyal_ditangkap(sinyal) || ::sigaction(sinyal, nullptr, &semula_[sinyal]) != 0 ||
+                (sinyal != SIGCONT && semula_[sinyal].sa_handler == SIG_IGN)) {
+                continue;
+            }
+            struct sigaction catat {};
+            catat.sa_handler = sinyal_rinci::catat;
+            catat.sa_flags = sinyal_kesalahan(sinyal) ? static_cast<int>(SA_RESETHAND) : 0;
+            sigemptyset(&catat.sa_mask);
+            if (::sigaction(sinyal, &catat, nullptr) == 0) {
+                sigaddset(&diubah_, sinyal);
             }
         }
     }
 
     ~penangkap_sinyal() {
-        for (std::size_t i = 0; i < std::size(sinyal_ditangkap); ++i) {
-            static_cast<void>(::sigaction(sinyal_ditangkap[i], &semula_[i], nullptr));
+        for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
+            if (sigismember(&diubah_, sinyal) == 1) {
+                static_cast<void>(::sigaction(sinyal, &semula_[sinyal], nullptr));
+            }
         }
         static_cast<void>(::sigprocmask(SIG_SETMASK, &topeng_semula_, nullptr));
         if (sinyal_rinci::salinan_terminal >= 0) {
@@ -124,6 +161,9 @@ public:
     penangkap_sinyal(const penangkap_sinyal&) = delete;
     penangkap_sinyal& operator=(const penangkap_sinyal&) = delete;
 
+    // Where the pause writes: the copy of the terminal, or standard output.
+    [[nodiscard]] int keluaran() const { return keluaran_; }
+
     // Waits until `fd` can be read (or, with `tulis`, written): 0 then, or
     // the signal that came, even with the readiness; one that ends the
     // program comes before a stop or a continue.
@@ -132,72 +172,64 @@ public:
             if (const int sinyal = ambil(); sinyal != 0) {
                 return sinyal;
             }
-            const int hasil = tunggu_fd(fd, tulis, &topeng_tunggu_);
+            const int hasil = tunggu_fd(fd, tulis, -1, &topeng_tunggu_);
             if (hasil > 0 || (hasil < 0 && errno != EINTR)) {
                 return ambil();
             }
         }
     }
 
-    // Writes `teks` to standard output: 0 once it is out (or dropped, the
-    // output having failed), or the signal that came first. It waits for
-    // room before each write, so that a program whose output is stuck can
-    // still be ended; `tulis_sekali` writes first and waits only when a
-    // non-blocking stream has no room, which spares the dialogue a wait on
-    // every write.
-    [[nodiscard]] int tulis(std::string_view teks) const {
-        while (!teks.empty()) {
-            if (const int sinyal = tunggu(keluar_, true); sinyal != 0) {
-                return sinyal;
-            }
-            const ssize_t hasil = sinyal_rinci::dengan_topeng(
-                sinyal_rinci::tanpa(topeng_luar_, SIGCONT), [&] { return ::write(keluar_, teks.data(), teks.size()); });
-            if (hasil > 0) {
-                teks.remove_prefix(static_cast<std::size_t>(hasil));
-            } else if (hasil == 0 || (errno != EINTR && !belum_siap(errno))) {
-                return 0;
-            }
-        }
-        return 0;
+    // Runs `panggil` with `sinyal` let in, unless it was blocked when the
+    // program started (CONT always).
+    template <class Panggilan>
+    auto dengan_masuk(int sinyal, Panggilan panggil) const {
+        const bool tertahan = sigismember(&topeng_tunggu_, sinyal) == 1;
+        return sinyal_rinci::dengan_topeng(tertahan ? topeng_luar_ : sinyal_rinci::tanpa(topeng_luar_, sinyal),
+                                           panggil);
     }
 
-    // Puts `pengaturan` on the terminal with TTOU let in, so that the kernel
-    // itself refuses the change once another group holds the terminal,
-    // however late that group took it: false then, and the TTOU it sent,
-    // which no user asked for, is forgotten.
-    [[nodiscard]] bool atur_terminal(int kapan, const termios& pengaturan) const {
-        const sigset_t topeng =
-            sigismember(&topeng_semula_, SIGTTOU) == 1 ? topeng_luar_ : sinyal_rinci::tanpa(topeng_luar_, SIGTTOU);
-        const int hasil =
-            sinyal_rinci::dengan_topeng(topeng, [&] { return ::tcsetattr(STDIN_FILENO, kapan, &pengaturan); });
-        if (hasil != 0 && sinyal_rinci::henti_atau_lanjut == SIGTTOU) {
+    // Forgets a stop that nobody sent: the one the kernel sends the whole
+    // process group when it refuses a change of the terminal.
+    void lupakan_henti(int sinyal) const {
+        if (sinyal_rinci::henti_atau_lanjut == sinyal) {
             sinyal_rinci::henti_atau_lanjut = 0;
         }
-        return hasil == 0;
     }
 
     // Lets the stop signal `sinyal` do what it did before the catcher, even
-    // if it was blocked: stop the program. True when the program was
-    // continued since; it was not when the kernel discarded the stop, as it
-    // does in an orphaned process group (one its terminal started itself),
-    // or when the signal was ignored. Whatever else came while it was
-    // stopped is noted, for the next wait to take.
-    [[nodiscard]] bool biarkan_berhenti(int sinyal) const {
+    // if it was blocked: the process stops in here. Gives what came while it
+    // was stopped: a signal that ends the program (TERM then CONT, as `kill
+    // %1` sends them), held back behind the continue, is let in for a moment
+    // and comes first; else SIGCONT once continued; or 0 when the process did
+    // not stop, the signal being ignored, or the kernel having discarded the
+    // stop, as it does in a process group that no parent outside it in the
+    // session can continue (an orphaned one).
+    [[nodiscard]] int biarkan_berhenti(int sinyal) const {
         struct sigaction catat {};
-        static_cast<void>(::sigaction(sinyal, &semula_[indeks(sinyal)], &catat));
+        static_cast<void>(::sigaction(sinyal, &semula_[sinyal], &catat));
         const sigset_t topeng = sinyal_rinci::tanpa(sinyal_rinci::tanpa(topeng_luar_, sinyal), SIGCONT);
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng, [&] { return std::raise(sinyal); }));
         static_cast<void>(::sigaction(sinyal, &catat, nullptr));
-        const bool dilanjutkan = sinyal_rinci::henti_atau_lanjut == SIGCONT;
-        const timespec tanpa_menunggu{};
-        static_cast<void>(::pselect(0, nullptr, nullptr, nullptr, &tanpa_menunggu, &topeng_tunggu_));
-        return dilanjutkan;
+        static_cast<void>(tunggu_fd(-1, false, 0, &topeng_tunggu_));
+        return ambil();
     }
 
 private:
-    static std::size_t indeks(int sinyal) {
-        return static_cast<std::size_t>(std::find(std::begin(sinyal_ditangkap), std::end(sinyal_ditangkap), sinyal) -
-                                        std::begin(sinyal_ditangkap));
+    // Standard output, when it is the program's controlling terminal, is
+    // written through a copy of its own (see `catat`). None where no
+    // descriptor is free, or where the copy's number is one a wait cannot
+    // see: standard output serves then.
+    void salin_terminal() {
+        if (::tcgetsid(STDOUT_FILENO) != ::getsid(0)) {
+            return;
+        }
+        const int salinan = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (salinan >= 0 && !bisa_ditunggu(salinan)) {
+            static_cast<void>(::close(salinan));
+        } else if (salinan >= 0) {
+            sinyal_rinci::salinan_terminal = salinan;
+            keluaran_ = salinan;
+        }
     }
 
     [[nodiscard]] static int ambil() {
@@ -211,13 +243,15 @@ private:
         return sinyal;
     }
 
-    struct sigaction semula_[std::size(sinyal_ditangkap)]{};
+    // Indexed by signal number.
+    struct sigaction semula_[NSIG] {};
+    sigset_t diubah_{};
     sigset_t topeng_semula_{};
-    // The mask outside its waits, and the one inside them: the mask found,
-    // less CONT.
+    // Outside the waits: the mask found, with every caught signal added.
+    // Inside them: the mask found, less CONT.
     sigset_t topeng_luar_{};
     sigset_t topeng_tunggu_{};
-    int keluar_ = STDOUT_FILENO;
+    int keluaran_ = STDOUT_FILENO;
 };
 
 }  // namespace konsol::platform
