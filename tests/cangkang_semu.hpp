@@ -77,7 +77,8 @@ enum class keluaran_program : std::uint8_t {
 };
 
 struct pilihan_terminal {
-    bool min_nol = false;     // the terminal was left with `stty min 0`
+    int min = -1;             // the terminal was left with `stty min N`
+    int time = -1;            // and with `stty time N`
     bool tanpa_ixon = false;  // and with `stty -ixon`
     bool tanpa_blok = false;  // standard input's open file is O_NONBLOCK
     keluaran_program keluaran = keluaran_program::terminal;
@@ -89,7 +90,23 @@ struct pilihan_terminal {
     bool yatim = false;
     bool latar_belakang = false;  // started in the background of the shell's session
     cangkang cara_cangkang = cangkang::pasang_pengaturan;
+    // The shell does not lead the session: it was run from another shell,
+    // as dash is when `sh` is typed in an interactive bash.
+    bool cangkang_bukan_pemimpin_sesi = false;
+    // The program is not its process group's leader: the job is a command
+    // interpreter that runs it, as under `sh -c './prog; echo done'`.
+    bool bukan_pemimpin_grup = false;
+    bool masukan_hanya_baca = false;  // standard input opened read-only, as under `< /dev/tty`
+    // The program inherits 1,100 open descriptors, as from an IDE or a
+    // runner that leaks them, so any it opens is numbered past 1023.
+    bool banyak_deskriptor = false;
 };
+
+// The descriptors a program started with `banyak_deskriptor` holds.
+inline constexpr int deskriptor_warisan = 1100;
+
+// Every message from the shell starts with its kind.
+enum class jenis_pesan : char { pid = 'p', status = 's', selaras = 'y' };
 
 struct pesan_pid {
     pid_t pid;
@@ -142,8 +159,11 @@ public:
             return;
         }
         termios awal = pengaturan();
-        if (pilihan.min_nol) {
-            awal.c_cc[VMIN] = 0;
+        if (pilihan.min >= 0) {
+            awal.c_cc[VMIN] = static_cast<cc_t>(pilihan.min);
+        }
+        if (pilihan.time >= 0) {
+            awal.c_cc[VTIME] = static_cast<cc_t>(pilihan.time);
         }
         if (pilihan.tanpa_ixon) {
             awal.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -154,6 +174,7 @@ public:
         }
         semula_ = pengaturan();
         flag_semula_ = WAJIB(::fcntl(anak_, F_GETFL));
+        nama_terminal_ = ::ttyname(anak_);
         // Line settings of the shell's own that differ from the program's,
         // so a test can tell who set the terminal last.
         pengaturan_cangkang_ = semula_;
@@ -219,10 +240,11 @@ public:
     }
 
     void ketik(std::string_view teks) const { tulis_semua_ke(induk_, teks); }
+    // To the job's whole process group, as the terminal's keys send them.
     // A job may have ended just before its signal, after a key or an
     // earlier signal; the status the test then reads says so.
     void kirim(int sinyal) const {
-        if (::kill(pid_, sinyal) != 0 && errno != ESRCH) {
+        if (::kill(-pid_, sinyal) != 0 && errno != ESRCH) {
             ADD_FAILURE() << "kill: " << std::strerror(errno);
         }
     }
@@ -257,15 +279,15 @@ public:
             semua.push_back({true, isi});
         }
         antrean_.clear();
-        for (char jenis = 0; baca_pesan(jenis);) {
-            if (jenis == 'y') {
+        for (jenis_pesan jenis{}; baca_pesan(jenis);) {
+            if (jenis == jenis_pesan::selaras) {
                 pesan_selaras selesai{};
                 static_cast<void>(baca_pesan(selesai));
                 break;
             }
             perubahan hasil{true, {}};
-            if (jenis != 's' || !baca_pesan(hasil.pesan)) {
-                ADD_FAILURE() << "the stand-in shell sent a message of kind " << jenis;
+            if (jenis != jenis_pesan::status || !baca_pesan(hasil.pesan)) {
+                ADD_FAILURE() << "the stand-in shell sent a message of kind " << static_cast<char>(jenis);
                 break;
             }
             semua.push_back(hasil);
@@ -273,14 +295,17 @@ public:
         return semua;
     }
 
-    // The program's exit status, or -1 when it did not exit normally in the
-    // time. A continue right before the exit may or may not have been
-    // reported first, as the kernel sees it; it is passed over.
-    int tunggu_keluar() {
+    // The next change but a continue. A continue right before an end may
+    // or may not have been reported first, as the kernel sees it; it is
+    // passed over.
+    perubahan tunggu_akhir() {
         perubahan hasil = tunggu_status();
-        if (hasil.dilanjutkan()) {
-            hasil = tunggu_status();
-        }
+        return hasil.dilanjutkan() ? tunggu_status() : hasil;
+    }
+
+    // The program's exit status, or -1 when it did not exit normally in the time.
+    int tunggu_keluar() {
+        const perubahan hasil = tunggu_akhir();
         return hasil.ada && WIFEXITED(hasil.pesan.status) ? WEXITSTATUS(hasil.pesan.status) : -1;
     }
 
@@ -436,13 +461,13 @@ private:
             antrean_.pop_front();
             return true;
         }
-        char jenis = 0;
-        return baca_pesan(jenis) && jenis == 's' && baca_pesan(isi);
+        jenis_pesan jenis{};
+        return baca_pesan(jenis) && jenis == jenis_pesan::status && baca_pesan(isi);
     }
 
     pid_t tunggu_pid() {
-        for (char jenis = 0; baca_pesan(jenis);) {
-            if (jenis == 'p') {
+        for (jenis_pesan jenis{}; baca_pesan(jenis);) {
+            if (jenis == jenis_pesan::pid) {
                 pesan_pid isi{};
                 return baca_pesan(isi) ? isi.pid : -1;
             }
@@ -458,7 +483,7 @@ private:
     // From here on, the shell's process.
 
     template <class Pesan>
-    static void kirim_pesan(int laporan, char jenis, const Pesan& isi) {
+    static void kirim_pesan(int laporan, jenis_pesan jenis, const Pesan& isi) {
         WAJIB_DI_ANAK(::write(laporan, &jenis, 1));
         WAJIB_DI_ANAK(::write(laporan, &isi, sizeof isi));
     }
@@ -473,6 +498,9 @@ private:
             static_cast<void>(std::signal(SIGTTOU, SIG_IGN));
             // A hangup that a test makes is for its jobs to see.
             static_cast<void>(std::signal(SIGHUP, SIG_IGN));
+            if (pilihan_.cangkang_bukan_pemimpin_sesi) {
+                jadi_cangkang_dalam(laporan, perintah_masuk);
+            }
         }
         // A job's change of state wakes the shell at once, as it does a
         // real shell: it is let in only while the shell waits.
@@ -486,7 +514,7 @@ private:
         WAJIB_DI_ANAK(::sigprocmask(SIG_BLOCK, &anak_berubah, &saat_menunggu));
 
         pid_t pekerjaan[2] = {mulai_pekerjaan(!pilihan_.latar_belakang), -1};
-        kirim_pesan(laporan, 'p', pesan_pid{pekerjaan[0]});
+        kirim_pesan(laporan, jenis_pesan::pid, pesan_pid{pekerjaan[0]});
         for (;;) {
             fd_set siap;
             FD_ZERO(&siap);
@@ -509,15 +537,31 @@ private:
                 }
                 if (isi.jenis == jenis_perintah::jalankan_lagi) {
                     pekerjaan[1] = mulai_pekerjaan(true);
-                    kirim_pesan(laporan, 'p', pesan_pid{pekerjaan[1]});
+                    kirim_pesan(laporan, jenis_pesan::pid, pesan_pid{pekerjaan[1]});
                 } else if (isi.jenis == jenis_perintah::selaraskan) {
                     laporkan_perubahan(laporan, pekerjaan);
-                    kirim_pesan(laporan, 'y', pesan_selaras{});
+                    kirim_pesan(laporan, jenis_pesan::selaras, pesan_selaras{});
                 } else {
                     lanjutkan(isi);
                 }
             }
         }
+    }
+
+    // The session's leader stays, as the outer shell does, until the shell
+    // it ran, in a process group of its own with the terminal, has ended.
+    void jadi_cangkang_dalam(int laporan, int perintah_masuk) const {
+        const pid_t dalam = WAJIB_DI_ANAK(::fork());
+        if (dalam == 0) {
+            WAJIB_DI_ANAK(::setpgid(0, 0));
+            WAJIB_DI_ANAK(::tcsetpgrp(anak_, ::getpid()));
+            return;
+        }
+        ::close(laporan);
+        ::close(perintah_masuk);
+        while (::waitpid(dalam, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
     }
 
     // Reports every job's change of state since the last look, and forgets
@@ -540,7 +584,7 @@ private:
             if (WIFSTOPPED(status) && !pilihan_.yatim) {
                 ambil_terminal();
             }
-            kirim_pesan(laporan, 's', pesan_status{pid, status, ditinggalkan, milidetik_cpu});
+            kirim_pesan(laporan, jenis_pesan::status, pesan_status{pid, status, ditinggalkan, milidetik_cpu});
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
                 for (pid_t& p : pekerjaan) {
                     p = p == pid ? -1 : p;
@@ -604,15 +648,54 @@ private:
         WAJIB_DI_ANAK(::sigprocmask(SIG_SETMASK, &topeng, nullptr));
         const rlimit tanpa_core{0, 0};
         WAJIB_DI_ANAK(::setrlimit(RLIMIT_CORE, &tanpa_core));
-        WAJIB_DI_ANAK(::dup2(anak_, STDIN_FILENO));
+        if (pilihan_.masukan_hanya_baca) {
+            WAJIB_DI_ANAK(::dup2(WAJIB_DI_ANAK(::open(nama_terminal_.c_str(), O_RDONLY | O_NOCTTY)), STDIN_FILENO));
+        } else {
+            WAJIB_DI_ANAK(::dup2(anak_, STDIN_FILENO));
+        }
         if (keluaran_program_ >= 0) {
             WAJIB_DI_ANAK(::dup2(keluaran_program_, STDOUT_FILENO));
         } else {
             ::close(STDOUT_FILENO);
         }
         tutup_selain_standar();
+        if (pilihan_.banyak_deskriptor) {
+            isi_deskriptor();
+        }
+        if (pilihan_.bukan_pemimpin_grup) {
+            jalankan_sebagai_anak();
+        }
         ::execl(program_, program_, static_cast<char*>(nullptr));
         ::_exit(127);
+    }
+
+    // Descriptors 3 up to `deskriptor_warisan`, all on /dev/null.
+    static void isi_deskriptor() {
+        rlimit batas{};
+        WAJIB_DI_ANAK(::getrlimit(RLIMIT_NOFILE, &batas));
+        batas.rlim_cur = batas.rlim_max;
+        WAJIB_DI_ANAK(::setrlimit(RLIMIT_NOFILE, &batas));
+        const int kosong = WAJIB_DI_ANAK(::open("/dev/null", O_RDWR));
+        for (int fd = kosong + 1; fd < deskriptor_warisan; ++fd) {
+            WAJIB_DI_ANAK(::dup2(kosong, fd));
+        }
+    }
+
+    // The job's leader runs the program as its child, waits for it, and
+    // ends as a shell does after its last command.
+    [[noreturn]] void jalankan_sebagai_anak() const {
+        const pid_t anak = WAJIB_DI_ANAK(::fork());
+        if (anak == 0) {
+            ::execl(program_, program_, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        while (::waitpid(anak, &status, 0) < 0) {
+            if (errno != EINTR) {
+                sistem_rinci::gagal_di_anak("waitpid");
+            }
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
 
     const char* program_;
@@ -630,6 +713,7 @@ private:
     termios pengaturan_cangkang_{};
     termios pengaturan_terlapor_{};
     int flag_semula_ = 0;
+    std::string nama_terminal_;
     std::string layar_;
     std::string keluaran_teks_;
     std::deque<pesan_status> antrean_;

@@ -6,13 +6,15 @@
 // left as it was found.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
 #include <iostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -76,6 +78,10 @@ const kasus_program semua_program[] = {
 
 std::string nama_program(const kasus_program& kasus) { return kasus.nama; }
 
+std::string nama_satu_program(const testing::TestParamInfo<kasus_program>& parameter) {
+    return nama_program(parameter.param);
+}
+
 // A wait of a few microseconds, which a sleep would overshoot.
 void sibuk_selama(std::chrono::microseconds lama) {
     const auto sampai = std::chrono::steady_clock::now() + lama;
@@ -111,34 +117,85 @@ std::string nama_dengan_program(const testing::TestParamInfo<std::tuple<kasus_pr
 }
 
 struct kasus_sinyal {
-    const char* nama;
+    std::string nama;
     int sinyal;
 };
+
+// Every signal whose default action ends a process and that another
+// process can send, but KILL, which nothing can catch; the faults a program
+// raises itself (SEGV, BUS, FPE, ILL) among them, here sent by another.
+std::vector<kasus_sinyal> sinyal_pengakhir() {
+    std::vector<kasus_sinyal> semua = {
+        {"hup", SIGHUP},       {"int", SIGINT},   {"quit", SIGQUIT},     {"ill", SIGILL},   {"trap", SIGTRAP},
+        {"abrt", SIGABRT},     {"bus", SIGBUS},   {"fpe", SIGFPE},       {"usr1", SIGUSR1}, {"segv", SIGSEGV},
+        {"usr2", SIGUSR2},     {"alrm", SIGALRM}, {"term", SIGTERM},     {"xcpu", SIGXCPU}, {"xfsz", SIGXFSZ},
+        {"vtalrm", SIGVTALRM}, {"prof", SIGPROF}, {"sys", SIGSYS},
+#ifdef __linux__
+        {"io", SIGIO},         {"pwr", SIGPWR},   {"stkflt", SIGSTKFLT},
+#endif
+    };
+#ifdef SIGRTMIN
+    for (int sinyal = SIGRTMIN; sinyal <= SIGRTMAX; ++sinyal) {
+        semua.push_back({"rtmin_plus_" + std::to_string(sinyal - SIGRTMIN), sinyal});
+    }
+#endif
+    return semua;
+}
 
 void PrintTo(const kasus_sinyal& kasus, std::ostream* os) { *os << kasus.nama; }
 
 struct kasus_tombol {
     const char* nama;
     std::string_view tombol;
-    pilihan_terminal pilihan;
+    pilihan_terminal pilihan = {};
+    // Typed at once after the key, as a paste or a fast typist does: it
+    // stays in the terminal's input for the shell.
+    std::string_view sesudahnya = {};
+    // The rest of the key, 20 ms after its first byte, as a slow link parts it.
+    std::string_view sisa_tombol = {};
 };
 
 void PrintTo(const kasus_tombol& kasus, std::ostream* os) { *os << kasus.nama; }
 
 const kasus_tombol semua_tombol[] = {
-    {"letter", "x", {}},
-    {"ctrl_c", "\x03", {}},
-    {"ctrl_s", "\x13", {}},
-    {"arrow", "\x1b[A", {}},
-    {"enter", "\r", {}},
-    {"letter_after_stty_min_0", "x", {.min_nol = true}},
+    {"letter", "x"},
+    {"ctrl_c", "\x03"},
+    {"ctrl_s", "\x13"},
+    {"arrow", "\x1b[A", {}, "z"},
+    {"arrow_in_two_pieces", "\x1b", {}, "z", "[A"},
+    {"arrow_in_ss3_form", "\x1bOA", {}, "z"},
+    {"f5", "\x1b[15~", {}, "z"},
+    {"alt_x", "\x1bx", {}, "z"},
+    {"esc_alone", "\x1b"},
+    {"e_acute", "\xc3\xa9", {}, "z"},
+    {"euro_sign", "\xe2\x82\xac", {}, "z"},
+    {"emoji", "\xf0\x9f\x98\x80", {}, "z"},
+    {"enter", "\r"},
+    {"letter_then_a_line_for_the_shell", "x", {}, "echo TYPEAHEAD\r"},
+    {"three_letters", "a", {}, "bc"},
+    {"letter_after_stty_min_0", "x", {.min = 0}},
+    {"letter_after_stty_min_3", "x", {.min = 3}, "y"},
+    {"letter_after_stty_time_5", "x", {.time = 5}, "y"},
     {"letter_on_a_non_blocking_terminal", "x", {.tanpa_blok = true}},
+    {"letter_with_input_opened_read_only", "x", {.masukan_hanya_baca = true}},
+    {"letter_with_1100_descriptors_inherited", "x", {.banyak_deskriptor = true}},
 };
+
+// Starting the program with `banyak_deskriptor` raises its descriptor limit
+// to the hard one, which must leave room.
+bool ada_ruang_deskriptor(const pilihan_terminal& pilihan) {
+    rlimit batas{};
+    return !pilihan.banyak_deskriptor ||
+           (::getrlimit(RLIMIT_NOFILE, &batas) == 0 && batas.rlim_max >= rlim_t{deskriptor_warisan + 16});
+}
 
 class Tombol : public testing::TestWithParam<std::tuple<kasus_program, kasus_tombol>> {};
 
-TEST_P(Tombol, PromptsBeforeEachAnswerThenWaitsForOneKey) {
+TEST_P(Tombol, PromptsBeforeEachAnswerThenWaitsForOneWholeKey) {
     const auto& [kasus, tombol] = GetParam();
+    if (!ada_ruang_deskriptor(tombol.pilihan)) {
+        GTEST_SKIP() << "the hard limit on descriptors is below " << deskriptor_warisan;
+    }
     cangkang_semu sesi{kasus.program, tombol.pilihan};
 
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
@@ -148,12 +205,24 @@ TEST_P(Tombol, PromptsBeforeEachAnswerThenWaitsForOneKey) {
     EXPECT_TRUE(sesi.masih_menunggu());
     EXPECT_EQ(sesi.pengaturan().c_lflag & (ICANON | ECHO), 0U);
 
-    sesi.ketik(tombol.tombol);
+    if (tombol.sisa_tombol.empty()) {
+        sesi.ketik(std::string(tombol.tombol) + std::string(tombol.sesudahnya));
+    } else {
+        sesi.ketik(tombol.tombol);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sesi.ketik(std::string(tombol.sisa_tombol) + std::string(tombol.sesudahnya));
+    }
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
     EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n"));
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
     EXPECT_TRUE(sesi.flag_tetap());
-    EXPECT_EQ(sesi.sisa_ketikan(), 0);
+    // Only the whole key was taken: what followed it is the shell's.
+    EXPECT_EQ(sesi.sisa_ketikan(), static_cast<int>(tombol.sesudahnya.size()));
+    if (tombol.sesudahnya.ends_with('\r')) {
+        std::string baris(tombol.sesudahnya);
+        baris.back() = '\n';
+        EXPECT_EQ(sesi.baris_untuk_cangkang(), baris);
+    }
     EXPECT_EQ(sesi.galat(), "");
 }
 
@@ -168,27 +237,50 @@ class SinyalSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, k
 // line, and its caller sees it end by that signal, not as if it had finished.
 TEST_P(SinyalSaatJeda, EndsByTheSignalWithTheTerminalGivenBack) {
     const auto& [kasus, sinyal] = GetParam();
-    cangkang_semu sesi{kasus.program, {}};
-    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    for (const bool banyak_deskriptor : {false, true}) {
+        const pilihan_terminal pilihan{.banyak_deskriptor = banyak_deskriptor};
+        if (!ada_ruang_deskriptor(pilihan)) {
+            continue;
+        }
+        cangkang_semu sesi{kasus.program, pilihan};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
 
-    sesi.kirim(sinyal.sinyal);
-    EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(sinyal.sinyal));
-    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
-    // The pause's line is ended, so whatever the caller writes next starts afresh.
-    EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n"));
-    EXPECT_EQ(sesi.galat(), "");
+        sesi.kirim(sinyal.sinyal);
+        EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(sinyal.sinyal)) << banyak_deskriptor;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula())) << banyak_deskriptor;
+        // The pause's line is ended, so whatever the caller writes next starts afresh.
+        EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n")) << banyak_deskriptor;
+        EXPECT_EQ(sesi.galat(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kasus,
                          SinyalSaatJeda,
+                         testing::Combine(testing::ValuesIn(semua_program), testing::ValuesIn(sinyal_pengakhir())),
+                         nama_dengan_program<kasus_sinyal>);
+
+class SinyalTanpaTindakan : public testing::TestWithParam<std::tuple<kasus_program, kasus_sinyal>> {};
+
+// A signal that does nothing by default (the window resized, a child ended,
+// urgent data) does nothing at the pause either.
+TEST_P(SinyalTanpaTindakan, ChangesNothingAndOneKeyStillEndsThePause) {
+    const auto& [kasus, sinyal] = GetParam();
+    cangkang_semu sesi{kasus.program, {}};
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    sesi.kirim(sinyal.sinyal);
+    EXPECT_TRUE(sesi.masih_menunggu());
+    EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda());
+    sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus,
+                         SinyalTanpaTindakan,
                          testing::Combine(testing::ValuesIn(semua_program),
-                                          testing::Values(kasus_sinyal{"hup", SIGHUP},
-                                                          kasus_sinyal{"int", SIGINT},
-                                                          kasus_sinyal{"quit", SIGQUIT},
-                                                          kasus_sinyal{"term", SIGTERM},
-                                                          kasus_sinyal{"alrm", SIGALRM},
-                                                          kasus_sinyal{"usr1", SIGUSR1},
-                                                          kasus_sinyal{"usr2", SIGUSR2})),
+                                          testing::Values(kasus_sinyal{"winch", SIGWINCH},
+                                                          kasus_sinyal{"chld", SIGCHLD},
+                                                          kasus_sinyal{"urg", SIGURG})),
                          nama_dengan_program<kasus_sinyal>);
 
 // How a stopped program is continued: `fg` gives it the terminal first,
@@ -237,6 +329,22 @@ const kasus_berhenti semua_berhenti[] = {
      {.blokir = {SIGCONT}, .cara_cangkang = dash}},
     // Under nohup-like starts a stop still stops.
     {"tstp_fg_hup_ignored_at_start", SIGTSTP, lanjutan::fg, {.abaikan = {SIGHUP}}},
+    // The shell that started the program is not the session's leader.
+    {"stop_bg_shell_not_leading_the_session_leaves_the_settings",
+     SIGSTOP,
+     lanjutan::bg,
+     {.cara_cangkang = dash, .cangkang_bukan_pemimpin_sesi = true}},
+    {"tstp_fg_shell_not_leading_the_session", SIGTSTP, lanjutan::fg, {.cangkang_bukan_pemimpin_sesi = true}},
+    // The one-key mode is MIN 1 and TIME 0 whatever the terminal had: it is
+    // still the pause's own after SIGSTOP under dash, and the found
+    // settings come back after `bg`.
+    {"stop_fg_shell_leaves_the_settings_stty_min_3", SIGSTOP, lanjutan::fg, {.min = 3, .cara_cangkang = dash}},
+    {"stop_bg_shell_leaves_the_settings_stty_time_5", SIGSTOP, lanjutan::bg, {.time = 5, .cara_cangkang = dash}},
+    {"tstp_fg_1100_descriptors_inherited", SIGTSTP, lanjutan::fg, {.banyak_deskriptor = true}},
+    {"stop_bg_shell_leaves_the_settings_1100_descriptors_inherited",
+     SIGSTOP,
+     lanjutan::bg,
+     {.cara_cangkang = dash, .banyak_deskriptor = true}},
 };
 
 class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, kasus_berhenti>> {};
@@ -252,6 +360,9 @@ class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program,
 // settings (or in the ones the program found, when the shell put none back).
 TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
     const auto& [kasus, henti] = GetParam();
+    if (!ada_ruang_deskriptor(henti.pilihan)) {
+        GTEST_SKIP() << "the hard limit on descriptors is below " << deskriptor_warisan;
+    }
     cangkang_semu sesi{kasus.program, henti.pilihan};
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
 
@@ -347,9 +458,7 @@ TEST_P(GrupYatim, AStopTheKernelDiscardsChangesNothing) {
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, GrupYatim, testing::ValuesIn(semua_program), [](const auto& parameter) {
-    return nama_program(parameter.param);
-});
+INSTANTIATE_TEST_SUITE_P(Kasus, GrupYatim, testing::ValuesIn(semua_program), nama_satu_program);
 
 class TombolDanSinyal : public testing::TestWithParam<kasus_program> {};
 
@@ -370,9 +479,7 @@ TEST_P(TombolDanSinyal, TogetherStillEndTheLineAndGiveTheTerminalBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, TombolDanSinyal, testing::ValuesIn(semua_program), [](const auto& parameter) {
-    return nama_program(parameter.param);
-});
+INSTANTIATE_TEST_SUITE_P(Kasus, TombolDanSinyal, testing::ValuesIn(semua_program), nama_satu_program);
 
 class DiLuarJeda : public testing::TestWithParam<kasus_program> {};
 
@@ -403,9 +510,23 @@ TEST_P(DiLuarJeda, CtrlCAtTheFirstPromptEndsTheProgramByInterrupt) {
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, DiLuarJeda, testing::ValuesIn(semua_program), [](const auto& parameter) {
-    return nama_program(parameter.param);
-});
+// Answers typed ahead, the key too: the key that follows the answers in the
+// terminal's input is the one the pause reads.
+TEST_P(DiLuarJeda, AnswersAndTheKeyTypedAheadEndThePause) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {}};
+    ASSERT_TRUE(sesi.tunggu_layar(kasus.dialog.front().ajakan)) << sesi.layar();
+    std::string semua;
+    for (const tanya_jawab& langkah : kasus.dialog) {
+        semua += langkah.jawaban;
+    }
+    sesi.ketik(semua + "x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    EXPECT_EQ(sesi.sisa_ketikan(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus, DiLuarJeda, testing::ValuesIn(semua_program), nama_satu_program);
 
 class KeluaranLain : public testing::TestWithParam<kasus_program> {};
 
@@ -424,27 +545,9 @@ TEST_P(KeluaranLain, WithOutputToAPipeThePauseStillWaitsAtTheTerminal) {
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranLain, testing::ValuesIn(semua_program), [](const auto& parameter) {
-    return nama_program(parameter.param);
-});
+INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranLain, testing::ValuesIn(semua_program), nama_satu_program);
 
 class KeluaranGanjil : public testing::TestWithParam<kasus_program> {};
-
-// Answers typed ahead, the key too: the key that follows the answers in the
-// terminal's input is the one the pause reads.
-TEST_P(KeluaranGanjil, AnswersAndTheKeyTypedAheadEndThePause) {
-    const kasus_program& kasus = GetParam();
-    cangkang_semu sesi{kasus.program, {}};
-    ASSERT_TRUE(sesi.tunggu_layar(kasus.dialog.front().ajakan)) << sesi.layar();
-    std::string semua;
-    for (const tanya_jawab& langkah : kasus.dialog) {
-        semua += langkah.jawaban;
-    }
-    sesi.ketik(semua + "x");
-    EXPECT_EQ(sesi.tunggu_keluar(), 0);
-    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
-    EXPECT_EQ(sesi.sisa_ketikan(), 0);
-}
 
 // Standard output the pause cannot write to: it still waits for its key,
 // asleep, and ends with status 0, not at once and not by a signal of its own
@@ -539,9 +642,7 @@ TEST_P(KeluaranGanjil, AStopWhileTheTextWaitsForRoomStopsAtOnce) {
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranGanjil, testing::ValuesIn(semua_program), [](const auto& parameter) {
-    return nama_program(parameter.param);
-});
+INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranGanjil, testing::ValuesIn(semua_program), nama_satu_program);
 
 struct kasus_pipa_berhenti {
     const char* nama;
@@ -579,11 +680,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      kasus_pipa_berhenti{"stop_shell_leaves_the_settings", SIGSTOP, dash})),
     nama_dengan_program<kasus_pipa_berhenti>);
 
-class BerhentiLagi : public testing::TestWithParam<kasus_program> {};
+// Suites of one program each, named by what they are about.
+class BerhentiBerulang : public testing::TestWithParam<kasus_program> {};
+class SinyalSaatBerhenti : public testing::TestWithParam<kasus_program> {};
+class LanjutTanpaBerhenti : public testing::TestWithParam<kasus_program> {};
+class SinyalBeruntun : public testing::TestWithParam<kasus_program> {};
+class HupDiabaikan : public testing::TestWithParam<kasus_program> {};
+class Balapan : public testing::TestWithParam<kasus_program> {};
+class PekerjaanLain : public testing::TestWithParam<kasus_program> {};
+class SinyalTertahan : public testing::TestWithParam<kasus_program> {};
+class BukanPemimpinGrup : public testing::TestWithParam<kasus_program> {};
+class TanpaDeskriptorBebas : public testing::TestWithParam<kasus_program> {};
 
 // Stopped, continued in the foreground and stopped again: each stop gives
 // the terminal back first.
-TEST_P(BerhentiLagi, EveryStopGivesTheTerminalBackFirst) {
+TEST_P(BerhentiBerulang, EveryStopGivesTheTerminalBackFirst) {
     const kasus_program& kasus = GetParam();
     cangkang_semu sesi{kasus.program, {}};
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
@@ -604,7 +715,7 @@ TEST_P(BerhentiLagi, EveryStopGivesTheTerminalBackFirst) {
 // nothing on the terminal the shell now holds; it gives back the settings
 // it found only where its own are still on the terminal. Output that goes
 // to a pipe still gets its line end.
-TEST_P(BerhentiLagi, KilledWhileStoppedEndsByTheSignalWithoutTouchingTheShellsTerminal) {
+TEST_P(SinyalSaatBerhenti, KilledWhileStoppedEndsByTheSignalWithoutTouchingTheShellsTerminal) {
     const kasus_program& kasus = GetParam();
     for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
         for (const bool ke_pipa : {false, true}) {
@@ -617,11 +728,7 @@ TEST_P(BerhentiLagi, KilledWhileStoppedEndsByTheSignalWithoutTouchingTheShellsTe
             ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
             sesi.kirim(SIGTERM);
             sesi.kirim(SIGCONT);
-            perubahan akhir = sesi.tunggu_status();
-            if (akhir.dilanjutkan()) {
-                akhir = sesi.tunggu_status();
-            }
-            EXPECT_TRUE(akhir.diakhiri_oleh(SIGTERM));
+            EXPECT_TRUE(sesi.tunggu_akhir().diakhiri_oleh(SIGTERM));
             EXPECT_EQ(sesi.layar_sekarang(), layar);
             const termios& harapan = cara == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
             EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), harapan));
@@ -636,7 +743,7 @@ TEST_P(BerhentiLagi, KilledWhileStoppedEndsByTheSignalWithoutTouchingTheShellsTe
 // and continues the program many times a second while the shell keeps the
 // terminal) changes nothing the user sees, so the pause writes nothing
 // again: not on the terminal, not down a pipe.
-TEST_P(BerhentiLagi, AContinueThatChangedNothingWritesNothingAgain) {
+TEST_P(LanjutTanpaBerhenti, AContinueThatChangedNothingWritesNothingAgain) {
     const kasus_program& kasus = GetParam();
     for (const bool ke_pipa : {false, true}) {
         cangkang_semu sesi{kasus.program, {.keluaran = ke_pipa ? keluaran_program::pipa : keluaran_program::terminal}};
@@ -655,7 +762,7 @@ TEST_P(BerhentiLagi, AContinueThatChangedNothingWritesNothingAgain) {
 
 // Quick succession: TERM then CONT, and TERM then TSTP, end the program by
 // TERM; the stop does not take the end's place.
-TEST_P(BerhentiLagi, TermFollowedAtOnceByAContinueOrAStopStillEndsByTerm) {
+TEST_P(SinyalBeruntun, TermFollowedAtOnceByAContinueOrAStopStillEndsByTerm) {
     const kasus_program& kasus = GetParam();
     for (const int sesudahnya : {SIGCONT, SIGTSTP}) {
         cangkang_semu sesi{kasus.program, {}};
@@ -668,7 +775,7 @@ TEST_P(BerhentiLagi, TermFollowedAtOnceByAContinueOrAStopStillEndsByTerm) {
             akhir = sesi.tunggu_status();
         }
         if (akhir.dilanjutkan()) {
-            akhir = sesi.tunggu_status();
+            akhir = sesi.tunggu_akhir();
         }
         EXPECT_TRUE(akhir.diakhiri_oleh(SIGTERM)) << sesudahnya;
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
@@ -678,7 +785,7 @@ TEST_P(BerhentiLagi, TermFollowedAtOnceByAContinueOrAStopStillEndsByTerm) {
 // A hangup (the terminal window closed) after a CONT, with HUP ignored as
 // under `trap '' HUP`: the pause ends with status 0, asleep to the end. TERM
 // and INT still end the program by their own signal.
-TEST_P(BerhentiLagi, WithHupIgnoredAHangupEndsThePauseAndTermStillKills) {
+TEST_P(HupDiabaikan, WithHupIgnoredAHangupEndsThePauseAndTermStillKills) {
     const kasus_program& kasus = GetParam();
     {
         cangkang_semu sesi{kasus.program, {.abaikan = {SIGHUP}}};
@@ -686,10 +793,7 @@ TEST_P(BerhentiLagi, WithHupIgnoredAHangupEndsThePauseAndTermStillKills) {
         sesi.kirim(SIGCONT);
         EXPECT_TRUE(sesi.masih_menunggu());
         sesi.putuskan();
-        perubahan akhir = sesi.tunggu_status();
-        if (akhir.dilanjutkan()) {
-            akhir = sesi.tunggu_status();
-        }
+        const perubahan akhir = sesi.tunggu_akhir();
         EXPECT_TRUE(akhir.keluar_dengan(0)) << akhir.ada << " " << akhir.pesan.status;
         EXPECT_LT(akhir.pesan.milidetik_cpu, 100);
     }
@@ -707,19 +811,23 @@ TEST_P(BerhentiLagi, WithHupIgnoredAHangupEndsThePauseAndTermStillKills) {
 // not. Whatever the timing, the pause never reads or writes the terminal
 // while another process group holds it; woken there, it ends as a continue
 // in the background does, and the line typed for the shell is the shell's.
-TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
+TEST_P(Balapan, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
     const kasus_program& kasus = GetParam();
     std::mt19937 acak{20261230};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same timings every run
     std::uniform_int_distribution<int> mikrodetik{20, 180};
+    // Pairs go on until the shell has taken the terminal in between often
+    // enough to say something, within a bound.
+    constexpr int cukup = 100;
+    constexpr int paling_banyak = 3000;
     int pasangan = 0;
     int diambil_cangkang = 0;
     int tanpa_laporan = 0;
-    while (pasangan < 300) {
+    while (diambil_cangkang < cukup && pasangan < paling_banyak) {
         cangkang_semu sesi{kasus.program, {}};
         ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
         std::string layar = kasus.sampai_jeda();
         bool keluar = false;
-        for (; pasangan < 300 && !keluar; ++pasangan) {
+        for (; diambil_cangkang < cukup && pasangan < paling_banyak && !keluar; ++pasangan) {
             sesi.kirim(SIGSTOP);
             sibuk_selama(std::chrono::microseconds(mikrodetik(acak)));
             sesi.kirim(SIGCONT);
@@ -771,6 +879,10 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
     }
     std::cout << pasangan << " pairs; the shell took the terminal back after " << diambil_cangkang
               << " of them, and nothing was reported after " << tanpa_laporan << "\n";
+    if (diambil_cangkang < cukup) {
+        GTEST_SKIP() << "the shell took the terminal back after only " << diambil_cangkang << " of " << pasangan
+                     << " pairs: too few to say the pause leaves it alone";
+    }
 }
 
 // A STOP that lands just after the key, anywhere in the pause's giving the
@@ -778,12 +890,16 @@ TEST_P(BerhentiLagi, FastStopAndContinuePairsNeverTouchTheShellsTerminal) {
 // background the pause writes and sets nothing more on the terminal that the
 // shell has taken meanwhile, even between its last look at the foreground
 // and the call that follows it.
-TEST_P(BerhentiLagi, AStopJustAfterTheKeyLeavesTheShellsTerminalAlone) {
+TEST_P(Balapan, AStopJustAfterTheKeyLeavesTheShellsTerminalAlone) {
     const kasus_program& kasus = GetParam();
     std::mt19937 acak{20261231};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same timings every run
     std::uniform_int_distribution<int> mikrodetik{0, 300};
+    // Runs go on until enough stops have landed before the end, within a bound.
+    constexpr int cukup = 25;
+    constexpr int paling_banyak = 1000;
     int terhenti = 0;
-    for (int kali = 0; kali < 100; ++kali) {
+    int kali = 0;
+    for (; terhenti < cukup && kali < paling_banyak; ++kali) {
         cangkang_semu sesi{kasus.program, {}};
         ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
         sesi.ketik("x");
@@ -801,16 +917,20 @@ TEST_P(BerhentiLagi, AStopJustAfterTheKeyLeavesTheShellsTerminalAlone) {
         EXPECT_EQ(sesi.layar_sekarang(std::chrono::milliseconds(20)), layar) << "run " << kali;
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_cangkang())) << "run " << kali;
     }
-    std::cout << "stopped before its end in " << terhenti << " of 100 runs\n";
+    std::cout << "stopped before its end in " << terhenti << " of " << kali << " runs\n";
+    if (terhenti < cukup) {
+        GTEST_SKIP() << "only " << terhenti << " of " << kali << " stops landed before the end: too few to say";
+    }
 }
 
 // Program A stopped, B run in the foreground to its pause, then A
 // continued: in the background A sees one-key settings just like its own,
 // but they are B's, and it leaves them be.
-TEST_P(BerhentiLagi, AnotherJobsPauseInTheForegroundIsLeftAlone) {
+TEST_P(PekerjaanLain, AnotherJobsPauseInTheForegroundIsLeftAlone) {
     const kasus_program& kasus = GetParam();
-    for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
-        cangkang_semu sesi{kasus.program, {.cara_cangkang = cara}};
+    for (const auto& [cara, bukan_pemimpin] :
+         {std::pair{cangkang::pasang_pengaturan, false}, std::pair{dash, false}, std::pair{dash, true}}) {
+        cangkang_semu sesi{kasus.program, {.cara_cangkang = cara, .cangkang_bukan_pemimpin_sesi = bukan_pemimpin}};
         ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
         sesi.kirim(SIGSTOP);
         ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
@@ -818,10 +938,7 @@ TEST_P(BerhentiLagi, AnotherJobsPauseInTheForegroundIsLeftAlone) {
         ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
         const termios milik_kedua = sesi.pengaturan();
         sesi.kirim(SIGCONT);
-        perubahan akhir = sesi.tunggu_status();
-        if (akhir.dilanjutkan()) {
-            akhir = sesi.tunggu_status();
-        }
+        const perubahan akhir = sesi.tunggu_akhir();
         EXPECT_EQ(akhir.pesan.pid, sesi.pid());
         EXPECT_TRUE(akhir.keluar_dengan(0));
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), milik_kedua));
@@ -833,9 +950,100 @@ TEST_P(BerhentiLagi, AnotherJobsPauseInTheForegroundIsLeftAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kasus, BerhentiLagi, testing::ValuesIn(semua_program), [](const auto& parameter) {
-    return nama_program(parameter.param);
-});
+// TERM sent while the program is stopped waits behind the CONT of `fg`:
+// the pause ends by it at once, without putting its text up again.
+TEST_P(SinyalSaatBerhenti, TermWhileStoppedThenFgEndsByTermWithoutTheTextAgain) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {}};
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    sesi.kirim(SIGTSTP);
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
+    sesi.kirim(SIGTERM);
+    sesi.fg();
+    EXPECT_TRUE(sesi.tunggu_akhir().diakhiri_oleh(SIGTERM));
+    EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda() + "\r\n");
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+}
+
+// TERM blocked by the program's parent stays blocked through every wait of
+// the pause, a stop and its continue included: it neither ends the program
+// nor the pause, and one key still does, with status 0.
+TEST_P(SinyalTertahan, ACaughtSignalBlockedAtTheStartStaysBlockedThroughEveryWait) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {.blokir = {SIGTERM}}};
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    sesi.kirim(SIGTERM);
+    EXPECT_TRUE(sesi.masih_menunggu());
+    sesi.kirim(SIGTSTP);
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
+    sesi.fg();
+    EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+    ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
+    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    EXPECT_TRUE(sesi.masih_menunggu());
+    sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+}
+
+// Run by a command interpreter in the job's process group (`sh -c
+// './prog; echo done'`), the program does not lead its group, and is in
+// the foreground all the same: it pauses, after Ctrl-Z and `fg` writes its
+// text again, and ends its line after the key.
+TEST_P(BukanPemimpinGrup, ThePauseStopsAndGoesOnWithTheJob) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {.bukan_pemimpin_grup = true}};
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    sesi.kirim(SIGTSTP);
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
+    sesi.fg();
+    EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+    ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
+    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda) + "\r\n"));
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+}
+
+// With no descriptor free for the pause's copy of the terminal (`ulimit -n
+// 3`, set once the program runs), it writes to standard output itself.
+TEST_P(TanpaDeskriptorBebas, ThePauseStillShowsItsTextAndEndsOnAKey) {
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux lets a test lower another process's descriptor limit";
+#else
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {}};
+    ASSERT_TRUE(sesi.tunggu_layar(kasus.dialog.front().ajakan)) << sesi.layar();
+    rlimit batas{};
+    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, nullptr, &batas));
+    batas.rlim_cur = 3;
+    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, &batas, nullptr));
+    sesi.ketik(kasus.dialog.front().jawaban);
+    for (std::size_t i = 1; i < kasus.dialog.size(); ++i) {
+        ASSERT_TRUE(sesi.tunggu_layar(kasus.dialog[i].ajakan)) << sesi.layar();
+        sesi.ketik(kasus.dialog[i].jawaban);
+    }
+    ASSERT_TRUE(sesi.tunggu_layar(ajakan_jeda)) << sesi.layar();
+    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    EXPECT_EQ(sesi.layar(), kasus.sampai_jeda());
+    sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n"));
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus, BerhentiBerulang, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, SinyalSaatBerhenti, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, LanjutTanpaBerhenti, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, SinyalBeruntun, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, HupDiabaikan, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, Balapan, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, PekerjaanLain, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, SinyalTertahan, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, BukanPemimpinGrup, testing::ValuesIn(semua_program), nama_satu_program);
+INSTANTIATE_TEST_SUITE_P(Kasus, TanpaDeskriptorBebas, testing::ValuesIn(semua_program), nama_satu_program);
 
 struct kasus_latar_belakang {
     const char* nama;
