@@ -3,8 +3,8 @@
 # files and the guide at the top, with no folder inside; each .exe for the
 # right architecture, stripped, at most 512 KiB, importing nothing but
 # KERNEL32.dll and msvcrt.dll, and carrying its version resource with the
-# project's version; the guide for this download's Windows, in CRLF line
-# ends; and the same files from `cmake --install --strip`.
+# project's version; the guide for this download's Windows and the MIT
+# licence, in CRLF line ends; and the same files from `cmake --install --strip`.
 # Usage: check_zip.sh BUILD_DIR MINGW_TRIPLET PE_FORMAT
 set -euo pipefail
 build="$1"
@@ -17,7 +17,7 @@ zip=("$build"/balok_mahasiswa-*-win*.zip)
 bits="${zip[0]##*-win}"
 bits="${bits%.zip}"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
-[ "$(unzip -Z1 "${zip[0]}" | sort | tr '\n' ' ')" = "BACA-SAYA.txt hitung_balok.exe nilai_mahasiswa.exe " ]
+[ "$(unzip -Z1 "${zip[0]}" | sort | tr '\n' ' ')" = "BACA-SAYA.txt LICENSE.txt hitung_balok.exe nilai_mahasiswa.exe " ]
 unzip -q "${zip[0]}" -d "$work/zip"
 cmake --install "$build" --strip --prefix "$work/install" >/dev/null
 
@@ -47,5 +47,11 @@ guide="$work/zip/BACA-SAYA.txt"
 head -n 1 "$guide" | grep -q "untuk Windows $bits-bit"
 grep -q "for $bits-bit Windows" "$guide"
 cmp "$guide" "$work/install/BACA-SAYA.txt"
+
+licence="$work/zip/LICENSE.txt"
+[ "$(grep -c $'\r$' "$licence")" -eq "$(wc -l <"$licence")" ]
+head -n 1 "$licence" | grep -q '^MIT License'
+grep -q 'Copyright (c) 2026 The balok_mahasiswa authors' "$licence"
+cmp "$licence" "$work/install/LICENSE.txt"
 ls -l "${zip[0]}" "$work"/zip/*.exe | awk '{print $5, $NF}'
-echo "$(basename "${zip[0]}"): flat, stripped $format .exe files with version $version, guide for $bits-bit Windows in CRLF"
+echo "$(basename "${zip[0]}"): flat, stripped $format .exe files with version $version, guide for $bits-bit Windows and the licence in CRLF"

@@ -3,14 +3,13 @@
 # developer or CI runs passes with one; a user's build only shows them, since
 # a newer compiler or a distribution's flags may bring new ones.
 set(PROJECT_WARNINGS_COMMON
-    -Wall
+    -Wall                   # the common ones, every unused variable, function and value among them
     -Wextra                 # reasonable and standard
     -Wpedantic              # non-standard C++ is used
     -Wshadow                # a variable shadows one from an outer scope
     -Wnon-virtual-dtor      # a class with virtual functions has a non-virtual destructor
     -Wold-style-cast        # C-style casts
     -Wcast-align            # a cast that increases the required alignment
-    -Wunused                # anything unused
     -Woverloaded-virtual    # an overload hides a virtual function
     -Wconversion            # a conversion that may lose data
     -Wsign-conversion       # a conversion that changes the sign
