@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "konsol/sinyal.hpp"
+#include "konsol/tombol.hpp"
 #endif
 
 #include "konsol/keluaran.hpp"
@@ -24,8 +25,7 @@ namespace platform {
 #ifdef _WIN32
 
 inline void jeda() {
-    // The command interpreter's own PAUSE waits for the key; its result says
-    // nothing the program could act on.
+    // cmd's own PAUSE waits for the key; its result says nothing to act on.
     static_cast<void>(std::system("PAUSE"));
 }
 
@@ -46,16 +46,6 @@ namespace jeda_rinci {
 }
 
 inline constexpr std::string_view ajakan = "\nTekan sembarang tombol untuk melanjutkan . . . ";
-
-// How long the rest of a key that sends several bytes may take: they come
-// together, but a slow link can part them, as line editors allow after a
-// lone ESC.
-inline constexpr int batas_sisa_tombol_ms = 250;
-
-// The continuation bytes that follow a UTF-8 lead byte.
-[[nodiscard]] inline int lanjutan_utf8(unsigned char awal) {
-    return awal >= 0xF0 && awal < 0xF8 ? 3 : awal >= 0xE0 && awal < 0xF0 ? 2 : awal >= 0xC0 && awal < 0xE0 ? 1 : 0;
-}
 
 // The pause on a terminal: one-key mode, its text, and the wait for one key,
 // with the terminal given back as `semula` wherever the pause ends in the
@@ -81,10 +71,9 @@ public:
     }
 
 private:
-    // The first text goes on the line the report left empty, a later one on
-    // a fresh line.
+    // The first text goes on the line the report left empty, later ones anew.
     [[nodiscard]] int tampilkan_lalu_tunggu() {
-        if (!pasang_satu_tombol()) {
+        if (!atur_terminal(satu_tombol_)) {
             return 0;
         }
         const int datang = tulis(tampil_ ? ajakan : ajakan.substr(1));
@@ -92,27 +81,20 @@ private:
         return datang != 0 ? datang : tunggu_tombol();
     }
 
-    // Gives the terminal back, then the process stops in `biarkan_berhenti`.
-    // A stop that did not happen changed nothing but the settings given back.
+    // Gives the terminal back; the process stops in `biarkan_berhenti`. A
+    // stop that did not happen changed nothing but the settings given back.
     [[nodiscard]] int berhenti(int sinyal) {
-        kembalikan_terminal();
-        const int sesudahnya = penangkap_.biarkan_berhenti(sinyal);
-        if (sesudahnya == SIGCONT) {
-            return sesudah_dilanjutkan();
+        static_cast<void>(atur_terminal(semula_));
+        if (const int sesudahnya = penangkap_.biarkan_berhenti(sinyal); sesudahnya != 0) {
+            return sesudahnya == SIGCONT ? sesudah_dilanjutkan() : sesudahnya;
         }
-        if (sesudahnya != 0) {
-            return sesudahnya;
-        }
-        return pasang_satu_tombol() ? tunggu_tombol() : 0;
+        return atur_terminal(satu_tombol_) ? tunggu_tombol() : 0;
     }
 
-    // Continued, after its own stop or after SIGSTOP, which nothing can
-    // catch. While the program was stopped the shell took the terminal, and
-    // may have put its own settings on it; if it did not, nothing the user
-    // sees has changed. Continued in the background, the pause ends and
-    // leaves the terminal to the shell. Which of the two is looked at first
-    // does not matter: the settings are only ever changed through
-    // `atur_terminal`, which the kernel refuses from the background.
+    // After its own stop or SIGSTOP. The shell took the terminal meanwhile,
+    // and may have put its settings on it; if not, nothing the user sees has
+    // changed. In the background the pause ends. The order of the two looks
+    // does not matter: `atur_terminal`, refused from the background, looks again.
     [[nodiscard]] int sesudah_dilanjutkan() {
         if (!di_depan()) {
             return 0;
@@ -120,19 +102,18 @@ private:
         return tampil_ && pengaturan_sendiri() ? tunggu_tombol() : tampilkan_lalu_tunggu();
     }
 
-    // 0 for one whole key, or when another group has taken the terminal
-    // while the pause slept: with TTIN held back, the kernel refuses a read
-    // from the background (EIO) and takes no key. A terminal that can give
-    // no key (hung up) ends the pause as a key does.
+    // 0 for one whole key, or when another group took the terminal while the
+    // pause slept: with TTIN held back, the kernel refuses a read from the
+    // background (EIO). A terminal that gives no key (hung up) ends it too.
     [[nodiscard]] int tunggu_tombol() const {
         for (;;) {
             if (const int sinyal = penangkap_.tunggu(STDIN_FILENO, false); sinyal != 0) {
                 return sinyal;
             }
-            unsigned char tombol = 0;
+            char tombol = 0;
             const ssize_t hasil = ::read(STDIN_FILENO, &tombol, 1);
             if (hasil > 0) {
-                baca_sisa_tombol(tombol);
+                baca_sisa_tombol(STDIN_FILENO, tombol);
             }
             if (hasil >= 0 || (errno != EINTR && !belum_siap(errno))) {
                 return 0;
@@ -140,44 +121,10 @@ private:
         }
     }
 
-    // The rest of a key that sends several bytes (an escape sequence: CSI,
-    // SS3, or ESC before a key held with Alt; a UTF-8 character), so none of
-    // it spills into the shell, and nothing typed after it is taken.
-    void baca_sisa_tombol(unsigned char awal) const {
-        unsigned char berikut = 0;
-        if (awal == 0x1B) {
-            if (!baca_berikut(berikut)) {
-                return;
-            }
-            if (berikut == '[') {
-                // Parameters and intermediates, up to the final byte.
-                while (baca_berikut(berikut) && berikut >= 0x20 && berikut < 0x40) {
-                }
-                return;
-            }
-            if (berikut == 'O') {
-                static_cast<void>(baca_berikut(berikut));
-                return;
-            }
-            awal = berikut;
-        }
-        for (int sisa = lanjutan_utf8(awal); sisa > 0 && baca_berikut(berikut); --sisa) {
-        }
-    }
-
-    // Every signal stays held back meanwhile, for the step after the key.
-    [[nodiscard]] static bool baca_berikut(unsigned char& byte) {
-        return tunggu_fd(STDIN_FILENO, false, batas_sisa_tombol_ms, nullptr) > 0 && ::read(STDIN_FILENO, &byte, 1) == 1;
-    }
-
-    // Writes `teks`: 0 once it is out (or dropped, the output having failed),
-    // or the signal that came first. With room for it the text goes out
-    // before any signal held back is let in; without, it waits with them let
-    // in, so that a program whose output is stuck can still be ended. The
-    // dialogue's `tulis_sekali` writes first and waits only when a
-    // non-blocking stream has no room, which spares it a look before every
-    // write. CONT is let into the write itself, for the copy's sake
-    // (`sinyal_rinci::catat`).
+    // 0 once `teks` is out (or dropped, the output failed), or the signal
+    // that came first. With room it goes out before any signal held back;
+    // without, it waits with them let in, so a stuck output can be ended.
+    // CONT is let into the write, for the copy's sake (`sinyal_rinci::catat`).
     [[nodiscard]] int tulis(std::string_view teks) const {
         const int keluar = penangkap_.keluaran();
         while (!teks.empty()) {
@@ -197,25 +144,21 @@ private:
         return 0;
     }
 
-    // Puts `pengaturan` on the terminal with TTOU let in, so that the kernel
-    // itself refuses the change once another group holds the terminal,
-    // however late that group took it: false then. The kernel sends that
-    // TTOU to the whole process group, which the pause forgets, as no user
-    // asked for it; a partner in the group that does not catch it (`tee` in
-    // `prog | tee log`) stops, and the shell says so.
+    // Puts `pengaturan` on the terminal in the foreground, with TTOU let in,
+    // so that the kernel refuses the change once another group holds the
+    // terminal, however late it took it: false then. The kernel sends that
+    // TTOU to the whole process group; the pause forgets it, but a partner
+    // that does not catch it (`tee` in `prog | tee log`) stops. What was
+    // typed stays, for the shell to read after the key.
     [[nodiscard]] bool atur_terminal(const termios& pengaturan) const {
-        const bool diatur =
-            penangkap_.dengan_masuk(SIGTTOU, [&] { return ::tcsetattr(STDIN_FILENO, TCSANOW, &pengaturan); }) == 0;
+        const bool diatur = di_depan() && penangkap_.dengan_masuk(SIGTTOU, [&] {
+            return ::tcsetattr(STDIN_FILENO, TCSANOW, &pengaturan);
+        }) == 0;
         if (!diatur) {
             penangkap_.lupakan_henti(SIGTTOU);
         }
         return diatur;
     }
-
-    [[nodiscard]] bool pasang_satu_tombol() const { return di_depan() && atur_terminal(satu_tombol_); }
-
-    // What was typed after the key stays, for the shell to read.
-    bool kembalikan_terminal() const { return di_depan() && atur_terminal(semula_); }
 
     [[nodiscard]] bool pengaturan_sendiri() const {
         termios kini{};
@@ -225,21 +168,18 @@ private:
     }
 
     // Every end comes here: in the foreground the terminal is given back and
-    // the line ended; where the kernel refuses that, the terminal is
-    // another group's.
+    // the line ended; refused, the terminal is another group's.
     [[nodiscard]] int selesai(int sinyal) const {
-        return kembalikan_terminal() ? akhiri_baris(sinyal) : selesai_di_latar_belakang(sinyal);
+        return atur_terminal(semula_) ? akhiri_baris(sinyal) : selesai_di_latar_belakang(sinyal);
     }
 
-    // From the background the terminal is another's: nothing is read or
-    // written there, but output that goes elsewhere still gets its line end.
-    // Only while the shell holds the terminal, and the settings on it are
-    // still the pause's own (the shell put none back, as dash does not), are
-    // the found ones given back: another job's pause may have the very same
-    // settings. The shell is the group of the program's parent or of the
-    // session's leader: a shell run from another need not lead the session.
-    // That change is meant from the background, so it is made with TTOU held
-    // back, not through `atur_terminal`, which the kernel would refuse.
+    // From the background nothing is read or written on the terminal, but
+    // output elsewhere gets its line end. Only while the shell holds the
+    // terminal (the group of the program's parent, or of the session's
+    // leader: a shell run from another does not lead it), and the settings
+    // are still the pause's own (the shell put none back, as dash does not),
+    // are the found ones given back: another job's pause may have the very
+    // same settings. Meant from the background, that change keeps TTOU out.
     [[nodiscard]] int selesai_di_latar_belakang(int sinyal) const {
         const pid_t pemegang = ::tcgetpgrp(STDIN_FILENO);
         const bool cangkang =
@@ -253,15 +193,12 @@ private:
     // Only a signal that ends the program keeps the line end from waiting
     // for room.
     [[nodiscard]] int akhiri_baris(int sinyal) const {
-        for (;;) {
-            const int datang = tulis("\n");
-            if (datang == 0) {
-                return sinyal;
-            }
+        for (int datang = tulis("\n"); datang != 0; datang = tulis("\n")) {
             if (sinyal_pengakhir(datang)) {
                 return datang;
             }
         }
+        return sinyal;
     }
 
     // In the foreground of its controlling terminal, or on another terminal
@@ -294,9 +231,8 @@ inline void jeda() {
         const penangkap_sinyal penangkap;
         sinyal = jeda_rinci::jeda_terminal(semula, penangkap).jalankan();
     }
-    // The program ends here by a signal: above, where the catcher gives back
-    // the mask, by one that came after the pause's last wait; here by the one
-    // that ended the pause.
+    // A signal ends the program here: above, as the catcher gives back the
+    // mask, one that came after the last wait; here, the one that ended it.
     if (sinyal != 0) {
         static_cast<void>(std::raise(sinyal));
     }

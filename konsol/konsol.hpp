@@ -9,3 +9,4 @@
 #include "konsol/keluaran.hpp"
 #include "konsol/masukan.hpp"
 #include "konsol/platform.hpp"
+#include "konsol/tombol.hpp"

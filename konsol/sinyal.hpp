@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,27 +18,21 @@ namespace konsol::platform {
     return sinyal == SIGTSTP || sinyal == SIGTTIN || sinyal == SIGTTOU;
 }
 
-// Every signal whose default action ends the process and that a handler
-// can catch, real-time signals included: all but those the kernel ignores
-// by default, the stops, CONT, and KILL and STOP, which nothing catches.
+// Every signal whose default action ends the process and that a handler can
+// catch, real-time ones included: all but the stops, CONT, those ignored by
+// default, and KILL and STOP, which nothing catches.
 [[nodiscard]] inline bool sinyal_pengakhir(int sinyal) {
-    switch (sinyal) {
-        case SIGKILL:
-        case SIGSTOP:
-        case SIGCONT:
-        case SIGCHLD:
-        case SIGURG:
-        case SIGWINCH:
 #ifdef __APPLE__
-        case SIGINFO:
-#endif
-            return false;
-        default: return !sinyal_penghenti(sinyal);
+    if (sinyal == SIGINFO || sinyal == SIGIO) {
+        return false;
     }
+#endif
+    return !sinyal_penghenti(sinyal) && sinyal != SIGCONT && sinyal != SIGCHLD && sinyal != SIGURG &&
+           sinyal != SIGWINCH && sinyal != SIGKILL && sinyal != SIGSTOP;
 }
 
-// What the program's own fault raises, which comes back at once if its
-// handler only notes it and returns.
+// What a fault of the program's own raises, which comes back at once if its
+// handler only notes it.
 [[nodiscard]] inline bool sinyal_kesalahan(int sinyal) {
     return sinyal == SIGSEGV || sinyal == SIGBUS || sinyal == SIGFPE || sinyal == SIGILL || sinyal == SIGTRAP ||
            sinyal == SIGSYS;
@@ -98,35 +91,23 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
 
 }  // namespace sinyal_rinci
 
-// For its lifetime every signal above is caught and held back, and let in
-// only inside its waits and the calls it lets one into, so that none can
-// arrive between two steps. A signal ignored when the program started stays
-// ignored, and one blocked then stays blocked in every wait; only CONT is
-// heard whatever the start left, as the kernel continues a stopped program
-// whatever CONT's disposition, and a stop acts even if it was blocked
-// (`biarkan_berhenti`). A fault of the program's own ends it even so: it
-// comes while its signal is held back, which makes the kernel end the
-// program, and its handler is gone after one signal.
-// Its destructor gives back the dispositions and the mask it found, so a
-// signal held back since the last wait is then delivered as it would have
-// been before, and may end the program there.
+// For its lifetime the signals above are caught, held back, and let in only
+// in its waits and the calls it lets one into. One ignored at the start stays
+// ignored, one blocked then stays blocked; only CONT is heard whatever the
+// start left, as the kernel continues a stopped program regardless. A fault
+// of the program's own still ends it: the kernel ends a program whose fault
+// is held back, and the handler goes after one. The destructor gives back
+// the dispositions and mask, so a signal held back since the last wait is
+// delivered then, as before, and may end the program there.
 class penangkap_sinyal {
 public:
     penangkap_sinyal() {
         sinyal_rinci::pengakhir = 0;
         sinyal_rinci::henti_atau_lanjut = 0;
-        sigemptyset(&diubah_);
-        sigset_t semua;
-        sigemptyset(&semua);
-        for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
-            if (sinyal_ditangkap(sinyal)) {
-                sigaddset(&semua, sinyal);
-            }
-        }
-        // Held back before the handler is in place, so no signal can be
-        // noted outside the wait that is meant to see it.
-        static_cast<void>(::sigprocmask(SIG_BLOCK, &semua, &topeng_semula_));
-        static_cast<void>(::sigprocmask(SIG_BLOCK, nullptr, &topeng_luar_));
+        // Held back before the handler is in place: those not caught too,
+        // which do nothing when let in.
+        sigfillset(&topeng_luar_);
+        static_cast<void>(::sigprocmask(SIG_BLOCK, &topeng_luar_, &topeng_semula_));
         topeng_tunggu_ = sinyal_rinci::tanpa(topeng_semula_, SIGCONT);
         salin_terminal();
         for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
@@ -139,15 +120,13 @@ public:
             catat.sa_handler = sinyal_rinci::catat;
             catat.sa_flags = sinyal_kesalahan(sinyal) ? static_cast<int>(SA_RESETHAND) : 0;
             sigemptyset(&catat.sa_mask);
-            if (::sigaction(sinyal, &catat, nullptr) == 0) {
-                sigaddset(&diubah_, sinyal);
-            }
+            static_cast<void>(::sigaction(sinyal, &catat, nullptr));
         }
     }
 
     ~penangkap_sinyal() {
         for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
-            if (sigismember(&diubah_, sinyal) == 1) {
+            if (sinyal_ditangkap(sinyal)) {
                 static_cast<void>(::sigaction(sinyal, &semula_[sinyal], nullptr));
             }
         }
@@ -165,8 +144,7 @@ public:
     [[nodiscard]] int keluaran() const { return keluaran_; }
 
     // Waits until `fd` can be read (or, with `tulis`, written): 0 then, or
-    // the signal that came, even with the readiness; one that ends the
-    // program comes before a stop or a continue.
+    // the signal that came, even with the readiness; an ending one first.
     [[nodiscard]] int tunggu(int fd, bool tulis) const {
         for (;;) {
             if (const int sinyal = ambil(); sinyal != 0) {
@@ -188,22 +166,20 @@ public:
                                            panggil);
     }
 
-    // Forgets a stop that nobody sent: the one the kernel sends the whole
-    // process group when it refuses a change of the terminal.
+    // Forgets a stop nobody sent: the kernel's, refusing a settings change.
     void lupakan_henti(int sinyal) const {
         if (sinyal_rinci::henti_atau_lanjut == sinyal) {
             sinyal_rinci::henti_atau_lanjut = 0;
         }
     }
 
-    // Lets the stop signal `sinyal` do what it did before the catcher, even
-    // if it was blocked: the process stops in here. Gives what came while it
-    // was stopped: a signal that ends the program (TERM then CONT, as `kill
-    // %1` sends them), held back behind the continue, is let in for a moment
-    // and comes first; else SIGCONT once continued; or 0 when the process did
-    // not stop, the signal being ignored, or the kernel having discarded the
-    // stop, as it does in a process group that no parent outside it in the
-    // session can continue (an orphaned one).
+    // Lets the stop `sinyal` do what it did before the catcher, even if it
+    // was blocked: the process stops in here. Gives what came meanwhile: an
+    // ending signal (`kill %1` sends TERM, then CONT), let in for a moment
+    // after the continue, first; else SIGCONT; or 0 when the process did not
+    // stop, the signal ignored or the stop discarded by the kernel, as in a
+    // process group that nothing outside it in the session can continue (an
+    // orphaned one).
     [[nodiscard]] int biarkan_berhenti(int sinyal) const {
         struct sigaction catat {};
         static_cast<void>(::sigaction(sinyal, &semula_[sinyal], &catat));
@@ -215,10 +191,9 @@ public:
     }
 
 private:
-    // Standard output, when it is the program's controlling terminal, is
-    // written through a copy of its own (see `catat`). None where no
-    // descriptor is free, or where the copy's number is one a wait cannot
-    // see: standard output serves then.
+    // Standard output, when it is the controlling terminal, is written
+    // through a copy (see `catat`); where none is free, or its number is one
+    // a wait cannot see, standard output serves.
     void salin_terminal() {
         if (::tcgetsid(STDOUT_FILENO) != ::getsid(0)) {
             return;
@@ -232,23 +207,18 @@ private:
         }
     }
 
+    // Only while every caught signal is held back.
     [[nodiscard]] static int ambil() {
-        int sinyal = sinyal_rinci::pengakhir;
-        if (sinyal != 0) {
-            sinyal_rinci::pengakhir = 0;
-            return sinyal;
-        }
-        sinyal = sinyal_rinci::henti_atau_lanjut;
-        sinyal_rinci::henti_atau_lanjut = 0;
+        auto& dari = sinyal_rinci::pengakhir != 0 ? sinyal_rinci::pengakhir : sinyal_rinci::henti_atau_lanjut;
+        const int sinyal = dari;
+        dari = 0;
         return sinyal;
     }
 
-    // Indexed by signal number.
-    struct sigaction semula_[NSIG] {};
-    sigset_t diubah_{};
+    struct sigaction semula_[NSIG] {};  // by signal number
     sigset_t topeng_semula_{};
-    // Outside the waits: the mask found, with every caught signal added.
-    // Inside them: the mask found, less CONT.
+    // Outside the waits every signal is held back; inside them, those that
+    // the mask found holds, less CONT.
     sigset_t topeng_luar_{};
     sigset_t topeng_tunggu_{};
     int keluaran_ = STDOUT_FILENO;

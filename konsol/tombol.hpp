@@ -1,0 +1,63 @@
+// Where a key that sends several bytes ends: one keypress is one key,
+// whatever the terminal sends for it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "konsol/platform.hpp"
+
+namespace konsol {
+
+// How long the next byte of such a key may take: they come together, but a
+// slow link can part them, so the pause waits for it as line editors do
+// after a lone ESC.
+inline constexpr int batas_sisa_tombol_ms = 250;
+
+namespace tombol_rinci {
+
+// The bytes a UTF-8 character that starts with `awal` has.
+[[nodiscard]] constexpr std::size_t panjang_utf8(unsigned char awal) {
+    return awal >= 0xF0 && awal < 0xF8 ? 4 : awal >= 0xE0 && awal < 0xF0 ? 3 : awal >= 0xC0 && awal < 0xE0 ? 2 : 1;
+}
+
+}  // namespace tombol_rinci
+
+// Whether `terbaca`, the bytes of one key so far, is the whole key: a byte,
+// a UTF-8 character, an escape sequence (CSI: ESC [, parameters and
+// intermediates, a final byte; SS3: ESC O and one byte), or ESC before a key
+// held with Alt. A lone ESC is a whole key only once nothing follows in time.
+[[nodiscard]] constexpr bool tombol_utuh(std::string_view terbaca) {
+    if (terbaca.empty() || terbaca == "\x1b") {
+        return false;
+    }
+    if (terbaca[0] != '\x1b') {
+        return terbaca.size() >= tombol_rinci::panjang_utf8(static_cast<unsigned char>(terbaca[0]));
+    }
+    if (terbaca[1] == '[') {
+        const auto akhir = static_cast<unsigned char>(terbaca.back());
+        return terbaca.size() > 2 && (akhir < 0x20 || akhir >= 0x40);
+    }
+    if (terbaca[1] == 'O') {
+        return terbaca.size() >= 3;
+    }
+    return tombol_utuh(terbaca.substr(1));
+}
+
+#ifndef _WIN32
+
+// Reads the rest of the key that began with `awal` from `fd`, so that none
+// of it spills into the shell, while what was typed after it stays there.
+// Signals stay as they are held meanwhile.
+inline void baca_sisa_tombol(int fd, char awal) {
+    char terbaca[16] = {awal};
+    std::size_t panjang = 1;
+    while (!tombol_utuh({terbaca, panjang}) && panjang < sizeof terbaca &&
+           platform::tunggu_fd(fd, false, batas_sisa_tombol_ms, nullptr) > 0 && ::read(fd, &terbaca[panjang], 1) == 1) {
+        ++panjang;
+    }
+}
+
+#endif
+
+}  // namespace konsol
