@@ -2,8 +2,11 @@
 // the programs as a user at a terminal does.
 //
 // The shell is a process of its own: it leads a session whose controlling
-// terminal is the pty, and runs each program as a job, in a process group
-// of its own, in the foreground (or, when asked, the background). The test
+// terminal is the pty (or, when asked, is run in it by the process that
+// leads it, as dash is from bash), and runs each program as a job, in a
+// process group of its own, in the foreground (or, when asked, the
+// background); when asked, the job is a command interpreter that runs the
+// program as its child, in the job's group. The test
 // is outside that session, so it cannot move the terminal between groups or
 // wait for the jobs itself; the shell does both for it, over two pipes:
 //
