@@ -9,10 +9,11 @@ its pause must be the example, line for line.
 
 Every trap the guide lists (a bullet of its sections TRAP_SECTIONS) has a
 row in the table beside it, which quotes the guide's words: the answers
-typed, and what the report then shows. Each row is typed into the real
-program, which must reach its pause after exactly those answers and show
-those values. A trap without a row, or a row whose words the guide no
-longer says, fails too. The guide must also be plain ASCII, so any Notepad
+typed, what the report then shows, and the results those words state.
+Each row is typed into the real program, which must reach its pause after
+exactly those answers and show those values, and every result the words
+state must be one the program shows. A trap without a row, or a row whose
+words the guide no longer says, fails too. The guide must also be plain ASCII, so any Notepad
 shows it as written.
 
 Usage: panduan.py GUIDE TRAPS HITUNG_BALOK NILAI_MAHASISWA
@@ -146,23 +147,44 @@ def trap_bullets(lines):
 
 
 def trap_rows(path):
-    """(line number, the guide's words, program, answers, {label: value}) for every row."""
+    """(line number, the guide's words, program, answers, {label: value}, stated results) for every row."""
     rows = []
     with open(path, encoding="ascii") as file:
         for number, line in enumerate(file, 1):
             line = line.rstrip("\n")
             if not line or line.startswith("#"):
                 continue
-            words, program, answers, shown = line.split("\t")
+            words, program, answers, shown, stated = line.split("\t")
             values = dict(pair.split(" = ", 1) if " = " in pair else (pair.rstrip(" ="), "")
                           for pair in shown.split("; "))
-            rows.append((number, words.split(" / "), program, answers.split("|"), values))
+            rows.append((number, words.split(" / "), program, answers.split("|"), values,
+                         stated.split("; ") if stated else []))
     return rows
 
 
-def run_trap(program_file, program, answers, values):
+def stands_in(result, words):
+    """Whether `result` stands in `words` on its own, not inside a longer number or word."""
+    return re.search(r"(?<![\w.,-])" + re.escape(result) + r"(?![\w]|[.,]\d)", words) is not None
+
+
+def stated_problem(quoted, stated, report, screen):
+    """What is wrong with the results the row's words state, or nothing."""
+    for result in stated:
+        missing = [words for words in quoted if not stands_in(result, words)]
+        if missing:
+            return f"the words {missing} do not state {result!r}"
+        if result not in report.values() and result not in (line.rstrip(" ") for line in screen):
+            return f"the guide states {result!r}, which the program does not show"
+    return None
+
+
+def run_trap(program_file, program, answers, values, quoted, stated):
     """What is wrong with the row, or nothing."""
     terminal = Terminal(program_file)
+    # The first question always waits; after it the answers are typed ahead.
+    if not terminal.wait_for(PROMPTS[program][0]):
+        terminal.type("\x03")
+        return "the first prompt did not appear"
     terminal.type("".join(answer + "\r" for answer in answers))
     if not terminal.wait_for(PAUSE):
         terminal.type("\x03")
@@ -170,7 +192,8 @@ def run_trap(program_file, program, answers, values):
     terminal.type("x")
     status = terminal.exit_status()
     report = {}
-    for line in terminal.raw.decode("latin-1").replace("\r\n", "\n").split("\n"):
+    screen = terminal.raw.decode("latin-1").replace("\r\n", "\n").split("\n")
+    for line in screen:
         # Answers typed ahead are echoed before the prompts, which then run
         # together into the report's first line.
         for prompt in PROMPTS[program]:
@@ -182,6 +205,9 @@ def run_trap(program_file, program, answers, values):
              if report.get(label) != value]
     if status != 0:
         wrong.append(f"exit status {status}, not 0")
+    problem = stated_problem(quoted, stated, report, screen)
+    if problem:
+        wrong.append(problem)
     return "; ".join(wrong) or None
 
 
@@ -191,12 +217,13 @@ def check_traps(guide, lines, table, files):
     rows = trap_rows(table)
     failed = 0
     for bullet in bullets:
-        if not any(words in bullet for _, quoted, _, _, _ in rows for words in quoted):
+        if not any(words in bullet for _, quoted, _, _, _, _ in rows for words in quoted):
             print(f"{guide}: a trap with no row in {table}: {bullet[:60]!r}")
             failed += 1
-    for number, quoted, program, answers, values in rows:
+    for number, quoted, program, answers, values, stated in rows:
         missing = [words for words in quoted if not any(words in bullet for bullet in bullets)]
-        problem = f"the guide's traps do not say {missing}" if missing else run_trap(files[program], program, answers, values)
+        problem = (f"the guide's traps do not say {missing}" if missing
+                   else run_trap(files[program], program, answers, values, quoted, stated))
         print(f"{table}:{number}: {program}: {problem or 'ok'}")
         failed += problem is not None
     print(f"{len(bullets)} traps, {len(rows)} rows, {failed} problems")
