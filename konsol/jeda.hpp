@@ -35,7 +35,7 @@ namespace jeda_rinci {
 
 // Without ISIG, Ctrl-C is a key like any other and cannot leave the terminal
 // in this mode; without IXON, neither can Ctrl-S freeze it. MIN 1 and TIME 0
-// whatever the terminal had, so the read waits for exactly one key.
+// whatever the terminal had, so a read waits for one byte and no longer.
 [[nodiscard]] inline termios mode_satu_tombol(const termios& semula) {
     termios satu_tombol = semula;
     satu_tombol.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
@@ -63,9 +63,9 @@ public:
             if (datang == SIGCONT) {
                 datang = sesudah_dilanjutkan();
             } else if (sinyal_penghenti(datang)) {
-                datang = berhenti(datang);
+                datang = berhenti(datang);  // the process stops in here
             } else {
-                return selesai(datang);
+                return selesai(datang);  // the one way out
             }
         }
     }

@@ -93,8 +93,8 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
 
 // For its lifetime the signals above are caught, held back, and let in only
 // in its waits and the calls it lets one into. One ignored at the start stays
-// ignored, one blocked then stays blocked; only CONT is heard whatever the
-// start left, as the kernel continues a stopped program regardless. A fault
+// ignored, one blocked then stays blocked in every wait; CONT is heard, as
+// the kernel continues a stopped program regardless, and a stop acts. A fault
 // of the program's own still ends it: the kernel ends a program whose fault
 // is held back, and the handler goes after one. The destructor gives back
 // the dispositions and mask, so a signal held back since the last wait is

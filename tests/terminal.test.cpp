@@ -711,7 +711,7 @@ TEST_P(BerhentiBerulang, EveryStopGivesTheTerminalBackFirst) {
 }
 
 // Killed while stopped (`kill %1` sends TERM, then CONT): the program ends
-// by TERM, and as continued in the background it reads, flushes and writes
+// by TERM, and as continued in the background it reads, sets and writes
 // nothing on the terminal the shell now holds; it gives back the settings
 // it found only where its own are still on the terminal. Output that goes
 // to a pipe still gets its line end.
