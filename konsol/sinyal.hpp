@@ -177,9 +177,9 @@ public:
     // was blocked: the process stops in here. Gives what came meanwhile: an
     // ending signal (`kill %1` sends TERM, then CONT), let in for a moment
     // after the continue, first; else SIGCONT; or 0 when the process did not
-    // stop, the signal ignored or the stop discarded by the kernel, as in a
-    // process group that nothing outside it in the session can continue (an
-    // orphaned one).
+    // stop, the signal ignored or the stop discarded by the kernel, as in an
+    // orphaned process group: none of its members has a parent in another
+    // group of the same session, which could continue it.
     [[nodiscard]] int biarkan_berhenti(int sinyal) const {
         struct sigaction catat {};
         static_cast<void>(::sigaction(sinyal, &semula_[sinyal], &catat));
