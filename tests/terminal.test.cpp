@@ -111,6 +111,19 @@ bool sampai_jeda_di_keluaran(cangkang_semu& sesi, const kasus_program& kasus) {
     return sesi.tunggu_keluaran(ajakan_jeda) && sesi.tunggu_mode_satu_tombol();
 }
 
+// Ctrl-Z at the pause, then `fg`: the job stops and goes on, and the pause
+// shows its text again on a fresh line and waits in one-key mode.
+bool ctrl_z_lalu_fg(cangkang_semu& sesi) {
+    sesi.kirim(SIGTSTP);
+    if (!sesi.tunggu_status().berhenti_oleh(SIGTSTP)) {
+        return false;
+    }
+    sesi.fg();
+    return sesi.tunggu_status().dilanjutkan() &&
+           sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)) &&
+           sesi.tunggu_mode_satu_tombol();
+}
+
 template <class Kasus>
 std::string nama_dengan_program(const testing::TestParamInfo<std::tuple<kasus_program, Kasus>>& parameter) {
     return nama_program(std::get<0>(parameter.param)) + "_" + std::get<1>(parameter.param).nama;
@@ -974,12 +987,7 @@ TEST_P(SinyalTertahan, ACaughtSignalBlockedAtTheStartStaysBlockedThroughEveryWai
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
     sesi.kirim(SIGTERM);
     EXPECT_TRUE(sesi.masih_menunggu());
-    sesi.kirim(SIGTSTP);
-    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
-    sesi.fg();
-    EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
-    ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
-    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    ASSERT_TRUE(ctrl_z_lalu_fg(sesi)) << sesi.layar();
     EXPECT_TRUE(sesi.masih_menunggu());
     sesi.ketik("x");
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
@@ -994,12 +1002,7 @@ TEST_P(BukanPemimpinGrup, ThePauseStopsAndGoesOnWithTheJob) {
     const kasus_program& kasus = GetParam();
     cangkang_semu sesi{kasus.program, {.bukan_pemimpin_grup = true}};
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
-    sesi.kirim(SIGTSTP);
-    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
-    sesi.fg();
-    EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
-    ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
-    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    ASSERT_TRUE(ctrl_z_lalu_fg(sesi)) << sesi.layar();
     sesi.ketik("x");
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
     EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda) + "\r\n"));
