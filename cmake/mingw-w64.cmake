@@ -7,6 +7,8 @@ set(CMAKE_SYSTEM_PROCESSOR ${MINGW_PROCESSOR})
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
+# The strip that knows PE and its fixed time stamp, never the host's.
+set(CMAKE_STRIP ${MINGW_TRIPLET}-strip)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
