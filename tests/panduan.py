@@ -34,7 +34,7 @@ INDENT = "    "
 # The headings of the sections whose bullets are traps, in both languages.
 TRAP_SECTIONS = ["Hal yang Perlu Diperhatikan", "What to Watch For"]
 REPORT_LINE = re.compile(
-    "^(" + "|".join(label.split()[0] for labels in LABELS.values() for label in labels) + ") *= (.*)$")
+    "^(" + "|".join(label.split()[0] for labels in LABELS.values() for label in labels) + ") *=(?: (.*))?$")
 
 
 def example_screens(lines):
@@ -200,7 +200,8 @@ def run_trap(program_file, program, answers, values, quoted, stated):
             line = line.replace(prompt, "")
         match = REPORT_LINE.match(line)
         if match:
-            report[match.group(1)] = match.group(2).rstrip(" ")
+            # A console may leave an empty value's blank undrawn.
+            report[match.group(1)] = (match.group(2) or "").rstrip(" ")
     wrong = [f"{label} = {report.get(label)!r}, not {value!r}" for label, value in values.items()
              if report.get(label) != value]
     if status != 0:
