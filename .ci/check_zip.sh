@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 zip=("$build"/balok_mahasiswa-*-win*.zip)
 bits="${zip[0]##*-win}"
-bits="${bits%.zip}"
+bits="${bits%%[!0-9]*}"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 [ "$(unzip -Z1 "${zip[0]}" | sort | tr '\n' ' ')" = "BACA-SAYA.txt LICENSE.txt hitung_balok.exe nilai_mahasiswa.exe " ]
 unzip -q "${zip[0]}" -d "$work/zip"
