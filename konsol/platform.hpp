@@ -10,9 +10,8 @@
 #include <csignal>
 #include <ctime>
 #include <unistd.h>
-#ifdef __APPLE__
 #include <sys/select.h>
-#else
+#ifndef __APPLE__
 #include <poll.h>
 #endif
 #endif
@@ -62,33 +61,45 @@ inline bool belum_siap(int galat) {
 }
 
 // Waits at most `milidetik` (-1: as long as it takes) until `fd` can be
-// read, or with `tulis` written, letting in only the signals that `topeng`
-// leaves unblocked, and only while it waits; with `fd` below 0 it only lets
-// them in. What ppoll or pselect returns. poll works on any descriptor
-// number, but macOS's cannot wait on a terminal and would spin: there
-// select serves, which cannot see a descriptor at or past FD_SETSIZE, so
-// none is ever handed to it (`bisa_ditunggu`).
-inline int tunggu_fd(int fd, bool tulis, int milidetik, const sigset_t* topeng) {
+// read, or with `tulis` written, or `lain` read, letting in only the signals
+// that `topeng` leaves unblocked, and only while it waits. A descriptor below
+// 0 is passed over. Returns -1 when the wait fails (EINTR: a signal came),
+// else 1 if `fd` is ready, plus 2 if `lain` is: 0 when the time ran out.
+// macOS's poll cannot wait on a terminal, and Linux's fails once the
+// descriptor limit is below the descriptors it is given; select does
+// neither, but cannot see a descriptor at or past FD_SETSIZE, which Linux
+// hands to ppoll instead and macOS never has (`bisa_ditunggu`).
+inline int tunggu_fd(int fd, bool tulis, int milidetik, const sigset_t* topeng, int lain = -1) {
     timespec batas{milidetik / 1000, static_cast<long>(milidetik % 1000) * 1000000};
     timespec* const sampai = milidetik < 0 ? nullptr : &batas;
-#ifdef __APPLE__
-    fd_set siap;
-    FD_ZERO(&siap);
-    if (fd >= 0) {
-        FD_SET(fd, &siap);
+#ifndef __APPLE__
+    if (fd >= FD_SETSIZE || lain >= FD_SETSIZE) {
+        pollfd siap[2] = {{fd, static_cast<short>(tulis ? POLLOUT : POLLIN), 0}, {lain, POLLIN, 0}};
+        const int hasil = ::ppoll(siap, 2, sampai, topeng);
+        return hasil <= 0 ? hasil : (siap[0].revents != 0 ? 1 : 0) | (siap[1].revents != 0 ? 2 : 0);
     }
-    fd_set* const yang_dibaca = fd >= 0 && !tulis ? &siap : nullptr;
-    fd_set* const yang_ditulis = fd >= 0 && tulis ? &siap : nullptr;
-    return ::pselect(fd + 1, yang_dibaca, yang_ditulis, nullptr, sampai, topeng);
-#else
-    pollfd siap{fd, static_cast<short>(tulis ? POLLOUT : POLLIN), 0};
-    return ::ppoll(&siap, fd >= 0 ? 1 : 0, sampai, topeng);
 #endif
+    fd_set dibaca;
+    fd_set ditulis;
+    FD_ZERO(&dibaca);
+    FD_ZERO(&ditulis);
+    if (fd >= 0) {
+        FD_SET(fd, tulis ? &ditulis : &dibaca);
+    }
+    if (lain >= 0) {
+        FD_SET(lain, &dibaca);
+    }
+    const int hasil = ::pselect((fd > lain ? fd : lain) + 1, &dibaca, &ditulis, nullptr, sampai, topeng);
+    if (hasil <= 0) {
+        return hasil;
+    }
+    return (fd >= 0 && FD_ISSET(fd, tulis ? &ditulis : &dibaca) ? 1 : 0) |
+           (lain >= 0 && FD_ISSET(lain, &dibaca) ? 2 : 0);
 }
 
 [[nodiscard]] inline bool bisa_ditunggu(int fd) {
 #ifdef __APPLE__
-    return fd < FD_SETSIZE;
+    return fd >= 0 && fd < FD_SETSIZE;
 #else
     return fd >= 0;
 #endif

@@ -2,33 +2,98 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-using konsol::platform::sinyal_rinci::catat;
-using konsol::platform::sinyal_rinci::salinan_terminal;
+using konsol::platform::penangkap_sinyal;
+namespace rinci = konsol::platform::sinyal_rinci;
+
+int dilanjutkan = 0;
+void saat_lanjut() {
+    ++dilanjutkan;
+    errno = EBADF;  // as closing a descriptor already gone would
+}
 
 // The handler runs between a call and its look at errno: a CONT let into
-// the pause's write that finds its copy of the terminal gone, here a pipe
-// on which tcgetpgrp fails, still leaves errno as the write set it.
+// the pause's write, whose work at a continue sets errno of its own, still
+// leaves errno as the write set it.
 TEST(Sinyal, TheHandlerLeavesErrnoAsTheInterruptedCallSetIt) {
-    int pipa[2];
-    ASSERT_EQ(::pipe(pipa), 0);
-    salinan_terminal = pipa[0];
+    rinci::saat_lanjut = saat_lanjut;
     for (const int sinyal : {SIGCONT, SIGTSTP, SIGTERM}) {
         errno = EINTR;
-        catat(sinyal);
+        rinci::catat(sinyal);
         EXPECT_EQ(errno, EINTR) << sinyal;
     }
-    // Not the foreground's group on that "terminal": the copy was closed.
-    EXPECT_EQ(salinan_terminal, -1);
-    EXPECT_EQ(::close(pipa[0]), -1);
-    ::close(pipa[1]);
-    konsol::platform::sinyal_rinci::pengakhir = 0;
-    konsol::platform::sinyal_rinci::henti_atau_lanjut = 0;
+    EXPECT_EQ(dilanjutkan, 1);
+    rinci::saat_lanjut = nullptr;
+    rinci::pengakhir = 0;
+    rinci::henti_atau_lanjut = 0;
+}
+
+// Which signals the pause treats as doing nothing, ending the program or
+// stopping it, by what the system defines.
+TEST(Sinyal, SignalsAreSortedByTheirDefaultAction) {
+    for (const int sinyal : {SIGCHLD, SIGURG, SIGWINCH}) {
+        EXPECT_TRUE(konsol::platform::sinyal_tanpa_tindakan(sinyal)) << sinyal;
+        EXPECT_FALSE(konsol::platform::sinyal_pengakhir(sinyal)) << sinyal;
+    }
+#ifdef SIGINFO
+    EXPECT_TRUE(konsol::platform::sinyal_tanpa_tindakan(SIGINFO));
+#endif
+#if defined(SIGPOLL) && SIGPOLL == SIGIO
+    EXPECT_TRUE(konsol::platform::sinyal_pengakhir(SIGIO));
+#else
+    EXPECT_TRUE(konsol::platform::sinyal_tanpa_tindakan(SIGIO));
+#endif
+    for (const int sinyal : {SIGHUP, SIGINT, SIGTERM, SIGSEGV, SIGUSR1, SIGALRM}) {
+        EXPECT_TRUE(konsol::platform::sinyal_pengakhir(sinyal)) << sinyal;
+    }
+    for (const int sinyal : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGKILL, SIGSTOP}) {
+        EXPECT_FALSE(konsol::platform::sinyal_pengakhir(sinyal)) << sinyal;
+    }
+}
+
+// A real fault with the catcher in place, in a child: whether the fault's
+// signal is held back, as outside the waits, or let in, as in them, the
+// child ends by SEGV, and does not return to the faulting write for ever.
+TEST(Sinyal, ARealFaultEndsTheProgramWhetherItsSignalIsHeldBackOrLetIn) {
+    for (const bool dibuka : {false, true}) {
+        const pid_t anak = ::fork();
+        ASSERT_GE(anak, 0);
+        if (anak == 0) {
+            void* const halaman = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            const penangkap_sinyal penangkap{nullptr};
+            if (dibuka) {
+                sigset_t segv;
+                sigemptyset(&segv);
+                sigaddset(&segv, SIGSEGV);
+                ::sigprocmask(SIG_UNBLOCK, &segv, nullptr);
+            }
+            *static_cast<volatile char*>(halaman) = 1;
+            ::_exit(0);
+        }
+        int status = 0;
+        pid_t selesai = 0;
+        const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((selesai = ::waitpid(anak, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < batas) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (selesai == 0) {
+            ::kill(anak, SIGKILL);
+            ::waitpid(anak, nullptr, 0);
+            ADD_FAILURE() << "the child faulted for ever, let in: " << dibuka;
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << dibuka << " status " << status;
+    }
 }
 
 }  // namespace

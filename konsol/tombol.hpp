@@ -16,17 +16,21 @@ inline constexpr int batas_sisa_tombol_ms = 250;
 
 namespace tombol_rinci {
 
-// The bytes a UTF-8 character that starts with `awal` has.
+// The bytes a UTF-8 character that starts with `awal` has: one for a byte
+// that starts none (C0, C1 and F5 to FF never do), which is a key of its own,
+// as a Latin-1 terminal sends one.
 [[nodiscard]] constexpr std::size_t panjang_utf8(unsigned char awal) {
-    return awal >= 0xF0 && awal < 0xF8 ? 4 : awal >= 0xE0 && awal < 0xF0 ? 3 : awal >= 0xC0 && awal < 0xE0 ? 2 : 1;
+    return awal >= 0xF0 && awal <= 0xF4 ? 4 : awal >= 0xE0 && awal < 0xF0 ? 3 : awal >= 0xC2 && awal < 0xE0 ? 2 : 1;
 }
 
 }  // namespace tombol_rinci
 
 // Whether `terbaca`, the bytes of one key so far, is the whole key: a byte,
 // a UTF-8 character, an escape sequence (CSI: ESC [, parameters and
-// intermediates, a final byte; SS3: ESC O and one byte), or ESC before a key
-// held with Alt. A lone ESC is a whole key only once nothing follows in time.
+// intermediates, a final byte, or rxvt's `$` after a shifted key; an X10
+// mouse report: ESC [ M and three bytes; SS3: ESC O and one byte), or ESC
+// before a key held with Alt. A lone ESC is a whole key only once nothing
+// follows in time.
 [[nodiscard]] constexpr bool tombol_utuh(std::string_view terbaca) {
     if (terbaca.empty() || terbaca == "\x1b") {
         return false;
@@ -34,9 +38,12 @@ namespace tombol_rinci {
     if (terbaca[0] != '\x1b') {
         return terbaca.size() >= tombol_rinci::panjang_utf8(static_cast<unsigned char>(terbaca[0]));
     }
+    if (terbaca.starts_with("\x1b[M")) {
+        return terbaca.size() >= 6;
+    }
     if (terbaca[1] == '[') {
         const auto akhir = static_cast<unsigned char>(terbaca.back());
-        return terbaca.size() > 2 && (akhir < 0x20 || akhir >= 0x40);
+        return terbaca.size() > 2 && (akhir < 0x20 || akhir >= 0x40 || (akhir == '$' && terbaca.size() > 3));
     }
     if (terbaca[1] == 'O') {
         return terbaca.size() >= 3;

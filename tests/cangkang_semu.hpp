@@ -83,6 +83,8 @@ struct pilihan_terminal {
     int min = -1;             // the terminal was left with `stty min N`
     int time = -1;            // and with `stty time N`
     bool tanpa_ixon = false;  // and with `stty -ixon`
+    // and in one-key settings, as another program's pause, killed, leaves it
+    bool satu_tombol = false;
     bool tanpa_blok = false;  // standard input's open file is O_NONBLOCK
     keluaran_program keluaran = keluaran_program::terminal;
     std::vector<int> abaikan = {};  // signals ignored at the start, as under `trap '' HUP` or for `prog &` in a script
@@ -168,8 +170,13 @@ public:
         if (pilihan.time >= 0) {
             awal.c_cc[VTIME] = static_cast<cc_t>(pilihan.time);
         }
-        if (pilihan.tanpa_ixon) {
+        if (pilihan.tanpa_ixon || pilihan.satu_tombol) {
             awal.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        }
+        if (pilihan.satu_tombol) {
+            awal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+            awal.c_cc[VMIN] = 1;
+            awal.c_cc[VTIME] = 0;
         }
         WAJIB(::tcsetattr(anak_, TCSANOW, &awal));
         if (pilihan.tanpa_blok) {

@@ -184,6 +184,9 @@ const kasus_tombol semua_tombol[] = {
     {"euro_sign", "\xe2\x82\xac", {}, "z"},
     {"emoji", "\xf0\x9f\x98\x80", {}, "z"},
     {"enter", "\r"},
+    {"x10_mouse_report", "\x1b[M !!", {}, "z"},
+    {"rxvt_shift_home", "\x1b[7$", {}, "z"},
+    {"latin1_a_grave", "\xc0", {}, "z"},
     {"letter_then_a_line_for_the_shell", "x", {}, "echo TYPEAHEAD\r"},
     {"three_letters", "a", {}, "bc"},
     {"letter_after_stty_min_0", "x", {.min = 0}},
@@ -272,13 +275,48 @@ INSTANTIATE_TEST_SUITE_P(Kasus,
                          testing::Combine(testing::ValuesIn(semua_program), testing::ValuesIn(sinyal_pengakhir())),
                          nama_dengan_program<kasus_sinyal>);
 
-class SinyalTanpaTindakan : public testing::TestWithParam<std::tuple<kasus_program, kasus_sinyal>> {};
+struct kasus_tanpa_tindakan {
+    std::string nama;
+    int sinyal;
+    bool diabaikan_sejak_awal;
+};
 
-// A signal that does nothing by default (the window resized, a child ended,
-// urgent data) does nothing at the pause either.
+void PrintTo(const kasus_tanpa_tindakan& kasus, std::ostream* os) { *os << kasus.nama; }
+
+std::vector<kasus_tanpa_tindakan> sinyal_tanpa_tindakan() {
+    std::vector<kasus_tanpa_tindakan> semua = {
+        // Those that do nothing by default: the window resized, a child
+        // ended, urgent data.
+        {"winch", SIGWINCH, false},
+        {"chld", SIGCHLD, false},
+        {"urg", SIGURG, false},
+        // Those ignored before the program starts: HUP under `trap '' HUP`,
+        // INT and QUIT for `prog &` in a script.
+        {"hup_ignored_at_start", SIGHUP, true},
+        {"int_ignored_at_start", SIGINT, true},
+        {"quit_ignored_at_start", SIGQUIT, true},
+        {"term_ignored_at_start", SIGTERM, true},
+    };
+#if defined(SIGINFO) && (!defined(SIGPWR) || SIGINFO != SIGPWR)
+    semua.push_back({"info", SIGINFO, false});
+#endif
+#if defined(SIGIO) && (!defined(SIGPOLL) || SIGIO != SIGPOLL)
+    semua.push_back({"io", SIGIO, false});
+#endif
+    return semua;
+}
+
+class SinyalTanpaTindakan : public testing::TestWithParam<std::tuple<kasus_program, kasus_tanpa_tindakan>> {};
+
+// A signal that does nothing by default, or that was ignored before the
+// program started, does nothing at the pause either.
 TEST_P(SinyalTanpaTindakan, ChangesNothingAndOneKeyStillEndsThePause) {
     const auto& [kasus, sinyal] = GetParam();
-    cangkang_semu sesi{kasus.program, {}};
+    pilihan_terminal pilihan;
+    if (sinyal.diabaikan_sejak_awal) {
+        pilihan.abaikan = {sinyal.sinyal};
+    }
+    cangkang_semu sesi{kasus.program, pilihan};
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
     sesi.kirim(sinyal.sinyal);
     EXPECT_TRUE(sesi.masih_menunggu());
@@ -290,11 +328,8 @@ TEST_P(SinyalTanpaTindakan, ChangesNothingAndOneKeyStillEndsThePause) {
 
 INSTANTIATE_TEST_SUITE_P(Kasus,
                          SinyalTanpaTindakan,
-                         testing::Combine(testing::ValuesIn(semua_program),
-                                          testing::Values(kasus_sinyal{"winch", SIGWINCH},
-                                                          kasus_sinyal{"chld", SIGCHLD},
-                                                          kasus_sinyal{"urg", SIGURG})),
-                         nama_dengan_program<kasus_sinyal>);
+                         testing::Combine(testing::ValuesIn(semua_program), testing::ValuesIn(sinyal_tanpa_tindakan())),
+                         nama_dengan_program<kasus_tanpa_tindakan>);
 
 // How a stopped program is continued: `fg` gives it the terminal first,
 // `bg` (and a plain `kill -CONT`) leaves the terminal with the shell.
@@ -348,6 +383,13 @@ const kasus_berhenti semua_berhenti[] = {
      lanjutan::bg,
      {.cara_cangkang = dash, .cangkang_bukan_pemimpin_sesi = true}},
     {"tstp_fg_shell_not_leading_the_session", SIGTSTP, lanjutan::fg, {.cangkang_bukan_pemimpin_sesi = true}},
+    // A script run by a shell that was run from another: the shell that
+    // takes the terminal is neither the parent's group nor the session's
+    // leader, but the program's grandparent.
+    {"stop_bg_script_under_a_shell_not_leading_the_session_leaves_the_settings",
+     SIGSTOP,
+     lanjutan::bg,
+     {.cara_cangkang = dash, .cangkang_bukan_pemimpin_sesi = true, .bukan_pemimpin_grup = true}},
     // The one-key mode is MIN 1 and TIME 0 whatever the terminal had: it is
     // still the pause's own after SIGSTOP under dash, and the found
     // settings come back after `bg`.
@@ -426,31 +468,6 @@ INSTANTIATE_TEST_SUITE_P(Kasus,
                          BerhentiSaatJeda,
                          testing::Combine(testing::ValuesIn(semua_program), testing::ValuesIn(semua_berhenti)),
                          nama_dengan_program<kasus_berhenti>);
-
-class DiabaikanSejakAwal : public testing::TestWithParam<std::tuple<kasus_program, kasus_sinyal>> {};
-
-// A signal ignored before the program starts (HUP under `trap '' HUP`, INT
-// and QUIT for `prog &` in a script) is left ignored at the pause.
-TEST_P(DiabaikanSejakAwal, ChangesNothingAndOneKeyStillEndsThePause) {
-    const auto& [kasus, sinyal] = GetParam();
-    cangkang_semu sesi{kasus.program, {.abaikan = {sinyal.sinyal}}};
-    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
-    sesi.kirim(sinyal.sinyal);
-    EXPECT_TRUE(sesi.masih_menunggu());
-    EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda());
-    sesi.ketik("x");
-    EXPECT_EQ(sesi.tunggu_keluar(), 0);
-    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Kasus,
-                         DiabaikanSejakAwal,
-                         testing::Combine(testing::ValuesIn(semua_program),
-                                          testing::Values(kasus_sinyal{"hup", SIGHUP},
-                                                          kasus_sinyal{"int", SIGINT},
-                                                          kasus_sinyal{"quit", SIGQUIT},
-                                                          kasus_sinyal{"term", SIGTERM})),
-                         nama_dengan_program<kasus_sinyal>);
 
 class GrupYatim : public testing::TestWithParam<kasus_program> {};
 
@@ -551,11 +568,13 @@ TEST_P(KeluaranLain, WithOutputToAPipeThePauseStillWaitsAtTheTerminal) {
     ASSERT_TRUE(sampai_jeda_di_keluaran(sesi, kasus)) << sesi.keluaran();
     EXPECT_EQ(sesi.keluaran(), kasus.keluaran() + std::string(ajakan_jeda));
     EXPECT_TRUE(sesi.masih_menunggu());
-    sesi.ketik("x");
+    // An arrow key: all of it is the pause's, read from the terminal.
+    sesi.ketik("\x1b[A");
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
     EXPECT_TRUE(sesi.tunggu_keluaran(std::string(ajakan_jeda) + "\n"));
     EXPECT_EQ(sesi.keluaran(), kasus.keluaran() + std::string(ajakan_jeda) + "\n");
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    EXPECT_EQ(sesi.sisa_ketikan(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranLain, testing::ValuesIn(semua_program), nama_satu_program);
@@ -591,67 +610,109 @@ TEST_P(KeluaranGanjil, OutputClosedBrokenOrASocketStillWaitsForTheKey) {
     EXPECT_TRUE(sesi.tunggu_keluaran(std::string(ajakan_jeda) + "\n"));
 }
 
-// A reader that has stalled, so the pause's text waits for room: the first
-// TERM gives the terminal back at once and leaves the line end waiting; a
-// TSTP then does not keep it from going out once there is room, and a
-// second TERM ends the program while it still waits.
-TEST_P(KeluaranGanjil, AStalledOutputPipeStillLetsTheProgramBeEnded) {
+// Answers every prompt down a stalled pipe: the report fits its one page,
+// so the pause's text then finds no room and waits, in one-key mode.
+bool sampai_jeda_macet(cangkang_semu& sesi, const kasus_program& kasus) {
+    for (const tanya_jawab& langkah : kasus.dialog) {
+        if (!sesi.tunggu_keluaran(langkah.ajakan)) {
+            return false;
+        }
+        sesi.ketik(langkah.jawaban);
+    }
+    return sesi.tunggu_mode_satu_tombol();
+}
+
+// A reader that has stalled, so the pause's text waits for room: one TERM
+// gives the terminal back and ends the program at once, without the line
+// end, for which there is no room.
+TEST_P(KeluaranGanjil, AStalledOutputPipeStillLetsOneTermEndTheProgram) {
 #ifndef F_SETPIPE_SZ
     GTEST_SKIP() << "this system cannot make a pipe of one page";
 #endif
     const kasus_program& kasus = GetParam();
-    for (const bool tunggu_ruang : {true, false}) {
-        cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa_macet}};
-        for (std::size_t i = 0; i + 1 < kasus.dialog.size(); ++i) {
-            ASSERT_TRUE(sesi.tunggu_keluaran(kasus.dialog[i].ajakan));
-            sesi.ketik(kasus.dialog[i].jawaban);
-        }
-        ASSERT_TRUE(sesi.tunggu_keluaran(kasus.dialog.back().ajakan));
-        // The report fits the page; the pause's text then finds no room.
-        sesi.ketik(kasus.dialog.back().jawaban);
-        ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
-        sesi.kirim(SIGTERM);
-        const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
-        while (!pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()) &&
-               std::chrono::steady_clock::now() < batas) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
-        EXPECT_TRUE(sesi.masih_menunggu());
-        if (tunggu_ruang) {
-            sesi.kirim(SIGTSTP);
-            EXPECT_TRUE(sesi.masih_menunggu());
-            // The text never found room; the line end still goes out.
-            EXPECT_TRUE(sesi.tunggu_keluaran(kasus.keluaran() + "\n"));
-            EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM));
-        } else {
-            sesi.kirim(SIGTERM);
-            EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM));
-        }
-    }
+    cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa_macet}};
+    ASSERT_TRUE(sampai_jeda_macet(sesi, kasus));
+    sesi.kirim(SIGTERM);
+    EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM));
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    EXPECT_EQ(sesi.keluaran_sekarang(), kasus.keluaran());
 }
 
 // A TSTP while the pause's text waits for room stops the program then,
-// with the terminal given back first, not at some later key.
+// with the terminal given back first, not at some later key. Nothing of
+// the text had gone out, so after `fg` it comes once, on the line the
+// report left empty.
 TEST_P(KeluaranGanjil, AStopWhileTheTextWaitsForRoomStopsAtOnce) {
 #ifndef F_SETPIPE_SZ
     GTEST_SKIP() << "this system cannot make a pipe of one page";
 #endif
     const kasus_program& kasus = GetParam();
     cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa_macet}};
-    for (const tanya_jawab& langkah : kasus.dialog) {
-        ASSERT_TRUE(sesi.tunggu_keluaran(langkah.ajakan));
-        sesi.ketik(langkah.jawaban);
-    }
-    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+    ASSERT_TRUE(sampai_jeda_macet(sesi, kasus));
     sesi.kirim(SIGTSTP);
     EXPECT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan_terlapor(), sesi.pengaturan_semula()));
     sesi.fg();
     EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
-    EXPECT_TRUE(sesi.tunggu_keluaran(kasus.keluaran() + "\n" + std::string(ajakan_jeda)));
+    EXPECT_TRUE(sesi.tunggu_keluaran(kasus.keluaran() + std::string(ajakan_jeda)));
     ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
     sesi.ketik("x");
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_EQ(sesi.keluaran_sekarang(), kasus.keluaran() + std::string(ajakan_jeda) + "\n");
+}
+
+// A continue while the text waits for room, with nothing changed for the
+// user: a lone `kill -CONT` (as cpulimit sends), or SIGSTOP and `fg` under a
+// shell that leaves the settings. The text still goes out once there is
+// room, and the line end after the key.
+TEST_P(KeluaranGanjil, AContinueWhileTheTextWaitsForRoomKeepsTheText) {
+#ifndef F_SETPIPE_SZ
+    GTEST_SKIP() << "this system cannot make a pipe of one page";
+#endif
+    const kasus_program& kasus = GetParam();
+    for (const bool sigstop : {false, true}) {
+        cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa_macet, .cara_cangkang = dash}};
+        ASSERT_TRUE(sampai_jeda_macet(sesi, kasus));
+        if (sigstop) {
+            sesi.kirim(SIGSTOP);
+            ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+            sesi.fg();
+            EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+        } else {
+            sesi.kirim(SIGCONT);
+        }
+        EXPECT_TRUE(sesi.masih_menunggu()) << sigstop;
+        EXPECT_TRUE(sesi.tunggu_keluaran(kasus.keluaran() + std::string(ajakan_jeda))) << sigstop;
+        sesi.ketik("x");
+        EXPECT_EQ(sesi.tunggu_keluar(), 0) << sigstop;
+        EXPECT_EQ(sesi.keluaran_sekarang(), kasus.keluaran() + std::string(ajakan_jeda) + "\n") << sigstop;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula())) << sigstop;
+    }
+}
+
+// After the key the line end waits for room, the terminal already given
+// back: a Ctrl-Z then stops the program, and after `fg` the line end still
+// goes out once there is room.
+TEST_P(KeluaranGanjil, AStopWhileTheLineEndWaitsForRoomStops) {
+#ifndef F_SETPIPE_SZ
+    GTEST_SKIP() << "this system cannot make a pipe of one page";
+#endif
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa_macet}};
+    ASSERT_TRUE(sampai_jeda_macet(sesi, kasus));
+    // Read up to the report's end only: the text then fills the page.
+    ASSERT_TRUE(sesi.tunggu_keluaran(kasus.keluaran()));
+    sesi.ketik("x");
+    const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
+    while (!pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()) && std::chrono::steady_clock::now() < batas) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    sesi.kirim(SIGTSTP);
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
+    sesi.fg();
+    EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+    EXPECT_TRUE(sesi.tunggu_keluaran(kasus.keluaran() + std::string(ajakan_jeda) + "\n"));
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
 }
 
@@ -661,6 +722,7 @@ struct kasus_pipa_berhenti {
     const char* nama;
     int sinyal;
     cangkang cara_cangkang;
+    bool dari_skrip = false;  // the program is run by a script, in the job's group
 };
 
 void PrintTo(const kasus_pipa_berhenti& kasus, std::ostream* os) { *os << kasus.nama; }
@@ -672,7 +734,10 @@ class BerhentiKeluaranPipa : public testing::TestWithParam<std::tuple<kasus_prog
 // its line end.
 TEST_P(BerhentiKeluaranPipa, BgEndsThePauseAndTheLogGetsItsLineEnd) {
     const auto& [kasus, henti] = GetParam();
-    cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::pipa, .cara_cangkang = henti.cara_cangkang}};
+    cangkang_semu sesi{kasus.program,
+                       {.keluaran = keluaran_program::pipa,
+                        .cara_cangkang = henti.cara_cangkang,
+                        .bukan_pemimpin_grup = henti.dari_skrip}};
     ASSERT_TRUE(sampai_jeda_di_keluaran(sesi, kasus)) << sesi.keluaran();
     sesi.kirim(henti.sinyal);
     ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(henti.sinyal));
@@ -690,7 +755,9 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(kasus_pipa_berhenti{"tstp", SIGTSTP, cangkang::pasang_pengaturan},
                                      kasus_pipa_berhenti{"tstp_shell_leaves_the_settings", SIGTSTP, dash},
                                      kasus_pipa_berhenti{"stop", SIGSTOP, cangkang::pasang_pengaturan},
-                                     kasus_pipa_berhenti{"stop_shell_leaves_the_settings", SIGSTOP, dash})),
+                                     kasus_pipa_berhenti{"stop_shell_leaves_the_settings", SIGSTOP, dash},
+                                     kasus_pipa_berhenti{
+                                         "stop_from_a_script_shell_leaves_the_settings", SIGSTOP, dash, true})),
     nama_dengan_program<kasus_pipa_berhenti>);
 
 // Suites of one program each, named by what they are about.
@@ -728,10 +795,17 @@ TEST_P(BerhentiBerulang, EveryStopGivesTheTerminalBackFirst) {
 // nothing on the terminal the shell now holds; it gives back the settings
 // it found only where its own are still on the terminal. Output that goes
 // to a pipe still gets its line end.
+// The ending signal wins over the continue let in by the same wait, whatever
+// their numbers: HUP as `kill -HUP %1` sends it, VTALRM numbered after CONT.
 TEST_P(SinyalSaatBerhenti, KilledWhileStoppedEndsByTheSignalWithoutTouchingTheShellsTerminal) {
     const kasus_program& kasus = GetParam();
-    for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
-        for (const bool ke_pipa : {false, true}) {
+    for (const auto& [cara, ke_pipa, sinyal] : {std::tuple{cangkang::pasang_pengaturan, false, SIGTERM},
+                                                std::tuple{cangkang::pasang_pengaturan, true, SIGTERM},
+                                                std::tuple{dash, false, SIGTERM},
+                                                std::tuple{dash, true, SIGTERM},
+                                                std::tuple{cangkang::pasang_pengaturan, false, SIGHUP},
+                                                std::tuple{dash, false, SIGVTALRM}}) {
+        {
             cangkang_semu sesi{
                 kasus.program,
                 {.keluaran = ke_pipa ? keluaran_program::pipa : keluaran_program::terminal, .cara_cangkang = cara}};
@@ -739,9 +813,9 @@ TEST_P(SinyalSaatBerhenti, KilledWhileStoppedEndsByTheSignalWithoutTouchingTheSh
             const std::string layar = sesi.layar_sekarang();
             sesi.kirim(SIGSTOP);
             ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
-            sesi.kirim(SIGTERM);
+            sesi.kirim(sinyal);
             sesi.kirim(SIGCONT);
-            EXPECT_TRUE(sesi.tunggu_akhir().diakhiri_oleh(SIGTERM));
+            EXPECT_TRUE(sesi.tunggu_akhir().diakhiri_oleh(sinyal)) << sinyal;
             EXPECT_EQ(sesi.layar_sekarang(), layar);
             const termios& harapan = cara == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
             EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), harapan));
@@ -936,6 +1010,83 @@ TEST_P(Balapan, AStopJustAfterTheKeyLeavesTheShellsTerminalAlone) {
     }
 }
 
+// `bg` and `fg` straight after a SIGSTOP, as a user who changes their mind
+// types them: the first continue finds the pause in the background, the
+// second in the foreground again. Whichever it woke to, it ends there, or
+// it shows its text again on a fresh line and ends its line after the key;
+// it never sits silent in one-key mode.
+TEST_P(Balapan, BgThenFgAtOnceAfterAStopNeverLeavesThePauseSilent) {
+    const kasus_program& kasus = GetParam();
+    int di_depan = 0;
+    for (int kali = 0; kali < 60; ++kali) {
+        cangkang_semu sesi{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim(SIGSTOP);
+        ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+        sesi.bg();
+        sesi.fg();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        bool selesai = false;
+        for (const perubahan& p : sesi.perubahan_sejauh_ini()) {
+            if (p.selesai()) {
+                EXPECT_TRUE(p.keluar_dengan(0)) << "run " << kali;
+                selesai = true;
+            }
+        }
+        if (selesai) {
+            continue;
+        }
+        ++di_depan;
+        const std::string lagi = std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda);
+        ASSERT_TRUE(sesi.tunggu_layar(lagi)) << "run " << kali << ": silent";
+        ASSERT_TRUE(sesi.tunggu_mode_satu_tombol()) << "run " << kali;
+        sesi.ketik("x");
+        EXPECT_EQ(sesi.tunggu_keluar(), 0) << "run " << kali;
+        EXPECT_TRUE(sesi.tunggu_layar(lagi + "\r\n")) << "run " << kali;
+    }
+    std::cout << "back in the foreground at the pause in " << di_depan << " of 60 runs\n";
+}
+
+// `kill -TSTP` and then `kill -CONT` 10 to 100 microseconds apart: the
+// later of the two wins, so the job is never left stopped, as `sleep` is not.
+TEST_P(Balapan, AContinueJustAfterAStopIsNeverLost) {
+    const kasus_program& kasus = GetParam();
+    std::mt19937 acak{20261232};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same timings every run
+    std::uniform_int_distribution<int> mikrodetik{10, 100};
+    int terhenti = 0;
+    for (int kali = 0; kali < 40; ++kali) {
+        cangkang_semu sesi{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim(SIGTSTP);
+        sibuk_selama(std::chrono::microseconds(mikrodetik(acak)));
+        sesi.kirim(SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bool berhenti = false;
+        bool selesai = false;
+        bool diambil = false;
+        for (const perubahan& p : sesi.perubahan_sejauh_ini()) {
+            berhenti = p.berhenti_oleh(SIGTSTP);
+            diambil = diambil || berhenti;
+            selesai = selesai || p.selesai();
+        }
+        terhenti += berhenti ? 1 : 0;
+        EXPECT_FALSE(berhenti) << "run " << kali << ": left stopped";
+        if (berhenti) {
+            sesi.fg();
+        }
+        if (!selesai) {
+            // In the foreground, unless the shell took the terminal and a
+            // continue left the pause in the background, where it ends.
+            if (berhenti || !diambil) {
+                EXPECT_TRUE(sesi.tunggu_mode_satu_tombol());
+                sesi.ketik("x");
+            }
+            EXPECT_EQ(sesi.tunggu_keluar(), 0) << "run " << kali;
+        }
+    }
+    std::cout << "left stopped in " << terhenti << " of 40 runs\n";
+}
+
 // Program A stopped, B run in the foreground to its pause, then A
 // continued: in the background A sees one-key settings just like its own,
 // but they are B's, and it leaves them be.
@@ -1009,30 +1160,68 @@ TEST_P(BukanPemimpinGrup, ThePauseStopsAndGoesOnWithTheJob) {
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
 }
 
+#ifdef __linux__
+// Starts the program and lowers its descriptor limit to `batas_fd` at the
+// first prompt, then answers every prompt and waits for the pause.
+bool sampai_jeda_dengan_batas(cangkang_semu& sesi, const kasus_program& kasus, rlim_t batas_fd) {
+    if (!sesi.tunggu_layar(kasus.dialog.front().ajakan)) {
+        return false;
+    }
+    rlimit batas{};
+    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, nullptr, &batas));
+    batas.rlim_cur = batas_fd;
+    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, &batas, nullptr));
+    sesi.ketik(kasus.dialog.front().jawaban);
+    for (std::size_t i = 1; i < kasus.dialog.size(); ++i) {
+        if (!sesi.tunggu_layar(kasus.dialog[i].ajakan)) {
+            return false;
+        }
+        sesi.ketik(kasus.dialog[i].jawaban);
+    }
+    return sesi.tunggu_layar(ajakan_jeda) && sesi.tunggu_mode_satu_tombol();
+}
+#endif
+
 // With no descriptor free for the pause's copy of the terminal (`ulimit -n
-// 3`, set once the program runs), it writes to standard output itself.
+// 3`, set once the program runs), it writes to standard output itself, also
+// where standard input is open for reading only (`< /dev/tty`).
 TEST_P(TanpaDeskriptorBebas, ThePauseStillShowsItsTextAndEndsOnAKey) {
 #ifndef __linux__
     GTEST_SKIP() << "only Linux lets a test lower another process's descriptor limit";
 #else
     const kasus_program& kasus = GetParam();
-    cangkang_semu sesi{kasus.program, {}};
-    ASSERT_TRUE(sesi.tunggu_layar(kasus.dialog.front().ajakan)) << sesi.layar();
-    rlimit batas{};
-    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, nullptr, &batas));
-    batas.rlim_cur = 3;
-    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, &batas, nullptr));
-    sesi.ketik(kasus.dialog.front().jawaban);
-    for (std::size_t i = 1; i < kasus.dialog.size(); ++i) {
-        ASSERT_TRUE(sesi.tunggu_layar(kasus.dialog[i].ajakan)) << sesi.layar();
-        sesi.ketik(kasus.dialog[i].jawaban);
+    for (const bool hanya_baca : {false, true}) {
+        cangkang_semu sesi{kasus.program, {.masukan_hanya_baca = hanya_baca}};
+        ASSERT_TRUE(sampai_jeda_dengan_batas(sesi, kasus, 3)) << sesi.layar();
+        EXPECT_EQ(sesi.layar(), kasus.sampai_jeda()) << hanya_baca;
+        sesi.ketik("x");
+        EXPECT_EQ(sesi.tunggu_keluar(), 0) << hanya_baca;
+        EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n")) << hanya_baca;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula())) << hanya_baca;
     }
-    ASSERT_TRUE(sesi.tunggu_layar(ajakan_jeda)) << sesi.layar();
-    ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
-    EXPECT_EQ(sesi.layar(), kasus.sampai_jeda());
+#endif
+}
+
+// With the limit at 0 (`prlimit --nofile=0`) not even a wait of poll's
+// works; the pause still waits with the signals let in: TERM ends it at
+// once with the terminal given back, and TSTP stops it.
+TEST_P(TanpaDeskriptorBebas, WithTheLimitAtZeroTermEndsAndTstpStops) {
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux lets a test lower another process's descriptor limit";
+#else
+    const kasus_program& kasus = GetParam();
+    {
+        cangkang_semu sesi{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda_dengan_batas(sesi, kasus, 0)) << sesi.layar();
+        sesi.kirim(SIGTERM);
+        EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM));
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    }
+    cangkang_semu sesi{kasus.program, {}};
+    ASSERT_TRUE(sampai_jeda_dengan_batas(sesi, kasus, 0)) << sesi.layar();
+    ASSERT_TRUE(ctrl_z_lalu_fg(sesi)) << sesi.layar();
     sesi.ketik("x");
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
-    EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n"));
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
 #endif
 }
@@ -1105,6 +1294,9 @@ INSTANTIATE_TEST_SUITE_P(
             kasus_latar_belakang{"ttin_and_cont_blocked_fg", {.blokir = {SIGTTIN, SIGCONT}}, true, lanjutan::fg},
             kasus_latar_belakang{
                 "ttin_blocked_cont_ignored_fg", {.abaikan = {SIGCONT}, .blokir = {SIGTTIN}}, true, lanjutan::fg},
+            // The terminal in one-key settings already, which are not yet the pause's.
+            kasus_latar_belakang{
+                "ttin_blocked_one_key_settings_fg", {.satu_tombol = true, .blokir = {SIGTTIN}}, true, lanjutan::fg},
             kasus_latar_belakang{"ttin_ignored", {.abaikan = {SIGTTIN}}, false, lanjutan::bg})),
     nama_dengan_program<kasus_latar_belakang>);
 

@@ -1,0 +1,343 @@
+// The pause on a POSIX terminal: the terminal and output it works on, and the
+// loop that does what the pause's core decides.
+#pragma once
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <fcntl.h>
+#include <string_view>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+#ifdef __APPLE__
+#include <sys/sysctl.h>
+#endif
+
+#include "konsol/jeda_inti.hpp"
+#include "konsol/platform.hpp"
+#include "konsol/sinyal.hpp"
+#include "konsol/tombol.hpp"
+
+namespace konsol::platform {
+
+namespace jeda_rinci {
+
+// Without ISIG, Ctrl-C is a key like any other and cannot leave the terminal
+// in this mode; without IXON, neither can Ctrl-S freeze it. MIN 1 and TIME 0
+// whatever the terminal had, so a read waits for one byte and no longer.
+[[nodiscard]] inline termios mode_satu_tombol(const termios& semula) {
+    termios satu_tombol = semula;
+    satu_tombol.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    satu_tombol.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    satu_tombol.c_cc[VMIN] = 1;
+    satu_tombol.c_cc[VTIME] = 0;
+    return satu_tombol;
+}
+
+inline constexpr std::string_view ajakan = "\nTekan sembarang tombol untuk melanjutkan . . . ";
+
+// The pause's own copy of standard output while that is the controlling
+// terminal, or -1. It goes at every continue, before the interrupted call
+// goes on, and is made again only once the pause has found itself in the
+// foreground: stopped and continued in the background between that look and
+// its write, the write fails instead of landing on the shell's screen.
+inline volatile std::sig_atomic_t salinan = -1;
+
+inline void lepas_salinan() {
+    if (const int fd = salinan; fd >= 0) {
+        salinan = -1;
+        static_cast<void>(::close(fd));
+    }
+}
+
+// Whether process `pid` could be read: then its parent and process group.
+inline bool induk_dan_grup(pid_t pid, pid_t& induk, pid_t& grup) {
+#ifdef __APPLE__
+    int nama[4] = {CTL_KERN, KERN_PROC, KERN_PROC_PID, pid};
+    kinfo_proc info{};
+    std::size_t ukuran = sizeof info;
+    if (::sysctl(nama, 4, &info, &ukuran, nullptr, 0) != 0 || ukuran == 0) {
+        return false;
+    }
+    induk = info.kp_eproc.e_ppid;
+    grup = info.kp_eproc.e_pgid;
+    return true;
+#else
+    // /proc/PID/stat: "PID (NAME) STATE PPID PGRP ...", NAME as it likes.
+    char berkas[32] = "/proc/";
+    char* const ujung = std::to_chars(berkas + 6, berkas + 20, pid).ptr;
+    std::string_view("/stat").copy(ujung, 5);
+    const int fd = ::open(berkas, O_RDONLY | O_CLOEXEC);
+    char isi[512];
+    const ssize_t n = fd < 0 ? -1 : ::read(fd, isi, sizeof isi);
+    if (fd >= 0) {
+        static_cast<void>(::close(fd));
+    }
+    const std::string_view teks(isi, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::size_t tutup = teks.rfind(')');
+    if (tutup == std::string_view::npos || tutup + 4 > teks.size()) {
+        return false;
+    }
+    const char* const batas = teks.data() + teks.size();
+    const auto sesudah_induk = std::from_chars(teks.data() + tutup + 4, batas, induk);
+    return sesudah_induk.ec == std::errc{} && std::from_chars(sesudah_induk.ptr + 1, batas, grup).ec == std::errc{};
+#endif
+}
+
+// Whether process group `grup` is a shell's that ran the program: the
+// session leader's, or that of one of the program's ancestors, however many
+// command interpreters stand between.
+inline bool grup_cangkang(pid_t grup) {
+    if (grup <= 0) {
+        return false;
+    }
+    if (grup == ::tcgetsid(STDIN_FILENO) || grup == ::getpgid(::getppid())) {
+        return true;
+    }
+    pid_t pid = ::getppid();
+    for (int naik = 0; naik < 64 && pid > 1; ++naik) {
+        pid_t induk = 0;
+        pid_t grup_induk = 0;
+        if (!induk_dan_grup(pid, induk, grup_induk)) {
+            return false;
+        }
+        if (grup_induk == grup) {
+            return true;
+        }
+        pid = induk;
+    }
+    return false;
+}
+
+// The terminal the pause holds and the output it writes to, with what it
+// knows of both: where a write goes, whether the pause is in the
+// foreground, and whether the settings on the terminal are its own.
+class terminal_jeda {
+public:
+    explicit terminal_jeda(const termios& semula)
+        : semula_{semula},
+          satu_tombol_{mode_satu_tombol(semula)},
+          ke_terminal_{::tcgetsid(STDOUT_FILENO) == ::getsid(0)} {
+        buat_salinan();
+    }
+    ~terminal_jeda() { lepas_salinan(); }
+    terminal_jeda(const terminal_jeda&) = delete;
+    terminal_jeda& operator=(const terminal_jeda&) = delete;
+
+    [[nodiscard]] const termios& semula() const { return semula_; }
+    [[nodiscard]] const termios& satu_tombol() const { return satu_tombol_; }
+    [[nodiscard]] bool ke_terminal() const { return ke_terminal_; }
+
+    // Where the pause writes: the copy; standard output where none could be
+    // made (no descriptor free, or one a wait cannot see) or it is no
+    // terminal; -1 once a continue took the copy.
+    [[nodiscard]] int keluaran() const {
+        return salinan >= 0 ? static_cast<int>(salinan) : !ke_terminal_ || tanpa_salinan_ ? STDOUT_FILENO : -1;
+    }
+
+    // In the foreground: the copy is made again.
+    void buat_salinan() {
+        if (!ke_terminal_ || salinan >= 0) {
+            return;
+        }
+        const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        tanpa_salinan_ = !bisa_ditunggu(fd);
+        if (!tanpa_salinan_) {
+            salinan = fd;
+        } else if (fd >= 0) {
+            static_cast<void>(::close(fd));
+        }
+    }
+
+    // In the foreground of its controlling terminal, or on another terminal
+    // (another session's, a pseudo-terminal's master), which has no
+    // background for it.
+    [[nodiscard]] static bool di_depan() {
+        const pid_t sesi = ::tcgetsid(STDIN_FILENO);
+        return sesi < 0 || sesi != ::getsid(0) || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+    }
+
+    [[nodiscard]] bool pengaturan_sendiri() const {
+        termios kini{};
+        return ::tcgetattr(STDIN_FILENO, &kini) == 0 && kini.c_lflag == satu_tombol_.c_lflag &&
+               kini.c_iflag == satu_tombol_.c_iflag && kini.c_cc[VMIN] == satu_tombol_.c_cc[VMIN] &&
+               kini.c_cc[VTIME] == satu_tombol_.c_cc[VTIME];
+    }
+
+    // From the background the found settings go back only while a shell
+    // that ran the program holds the terminal and the settings are still
+    // the pause's own (the shell put none back, as dash does not): another
+    // job's pause may have the very same settings. Meant from the
+    // background, the change is made with TTOU held back, which the kernel
+    // then allows.
+    void lepas_di_belakang() const {
+        if (grup_cangkang(::tcgetpgrp(STDIN_FILENO)) && pengaturan_sendiri()) {
+            static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &semula_));
+        }
+    }
+
+private:
+    termios semula_;
+    termios satu_tombol_;
+    bool ke_terminal_;
+    bool tanpa_salinan_ = false;
+};
+
+// Does what the core decides, one step at a time, and owns every wait, read
+// and write of the pause. Returns 0 when the pause is over, or the signal
+// that ends the program instead.
+class jeda_terminal {
+public:
+    jeda_terminal(terminal_jeda& terminal, const penangkap_sinyal& penangkap)
+        : terminal_{terminal}, penangkap_{penangkap} {}
+
+    [[nodiscard]] int jalankan() {
+        using jeda_inti::tindakan;
+        const jeda_inti::keadaan awal{.di_depan = terminal_jeda::di_depan(),
+                                      .keluaran_terminal = terminal_.ke_terminal()};
+        // Reached in the background, the pause stops as a read there would.
+        if (!awal.di_depan) {
+            static_cast<void>(std::raise(SIGTTIN));
+        }
+        jeda_inti::langkah langkah = jeda_inti::putuskan(awal, jeda_inti::peristiwa::mulai);
+        while (langkah.lakukan != tindakan::akhiri) {
+            langkah = jeda_inti::putuskan(langkah.sesudahnya, lakukan(langkah.lakukan));
+        }
+        return langkah.sesudahnya.tahap_jeda == jeda_inti::tahap::diakhiri ? akhir_ : 0;
+    }
+
+private:
+    using peristiwa = jeda_inti::peristiwa;
+
+    [[nodiscard]] peristiwa lakukan(jeda_inti::tindakan apa) {
+        using jeda_inti::tindakan;
+        switch (apa) {
+            case tindakan::pasang_satu_tombol: return atur(terminal_.satu_tombol());
+            case tindakan::kembalikan: return atur(terminal_.semula());
+            case tindakan::lepas_di_belakang: terminal_.lepas_di_belakang(); return peristiwa::diatur;
+            case tindakan::tulis_teks: return tulis(teks_);
+            case tindakan::tulis_teks_lagi: teks_ = ajakan; return tulis(teks_);
+            case tindakan::tulis_baris: return tulis(baris_);
+            case tindakan::tunggu_ruang:
+                return dari_tunggu(penangkap_.tunggu(terminal_.keluaran(), true), peristiwa::ada_ruang);
+            case tindakan::tunggu_tombol: return tunggu_tombol();
+            case tindakan::berhenti: return dari_tunggu(penangkap_.biarkan_berhenti(henti_), peristiwa::tidak_berhenti);
+            case tindakan::akhiri: break;
+        }
+        return peristiwa::tunggu_gagal;
+    }
+
+    // Looked at first, so that the kernel is asked to refuse only a change
+    // it must: its refusal sends TTOU to every process of the group.
+    [[nodiscard]] peristiwa atur(const termios& pengaturan) const {
+        return terminal_jeda::di_depan() && penangkap_.atur_terminal(pengaturan) ? peristiwa::diatur
+                                                                                 : peristiwa::ditolak;
+    }
+
+    // What one write of the rest of `teks` came to. A copy that a continue
+    // took is made again, but written to only once the pause has looked
+    // that it is in the foreground; refused there, as a settings change
+    // would be. It writes only where there is room, so a signal held back
+    // meanwhile waits no longer than the call; CONT is let in, so that a
+    // continue takes the copy at once.
+    [[nodiscard]] peristiwa tulis(std::string_view& teks) const {
+        if (terminal_.keluaran() < 0) {
+            terminal_.buat_salinan();
+            if (!terminal_jeda::di_depan()) {
+                return peristiwa::ditolak;
+            }
+        }
+        const int keluar = terminal_.keluaran();
+        // An output the wait cannot take (closed) fails in the write instead.
+        if (const int ruang = keluar < 0 ? 0 : tunggu_fd(keluar, true, 0, nullptr);
+            ruang == 0 || (ruang < 0 && errno == EINTR)) {
+            return peristiwa::tertahan;
+        }
+        const ssize_t hasil = penangkap_.dengan_lanjut([&] { return ::write(keluar, teks.data(), teks.size()); });
+        if (hasil > 0) {
+            teks.remove_prefix(static_cast<std::size_t>(hasil));
+            return teks.empty() ? peristiwa::tertulis : peristiwa::sebagian_tertulis;
+        }
+        const bool sela = hasil < 0 && (errno == EINTR || belum_siap(errno) || terminal_.keluaran() != keluar);
+        return sela ? peristiwa::tertahan : peristiwa::tertulis;
+    }
+
+    // A key is read only once there is one; a read refused from the
+    // background (with TTIN held back the kernel refuses it) or a terminal
+    // that gives no key (hung up) ends the wait as well.
+    [[nodiscard]] peristiwa tunggu_tombol() {
+        for (;;) {
+            if (const int datang = penangkap_.tunggu(STDIN_FILENO, false); datang != 0) {
+                return dari_tunggu(datang, peristiwa::tunggu_gagal);
+            }
+            char tombol = 0;
+            const ssize_t hasil = ::read(STDIN_FILENO, &tombol, 1);
+            if (hasil > 0) {
+                baca_sisa_tombol(STDIN_FILENO, tombol);
+                return peristiwa::tombol;
+            }
+            if (hasil == 0 || (errno != EINTR && !belum_siap(errno))) {
+                return peristiwa::masukan_habis;
+            }
+        }
+    }
+
+    // A wait's result as an event: `siap` for 0, a failure for -1, else
+    // the signal that came. After a continue the pause looks where it is.
+    [[nodiscard]] peristiwa dari_tunggu(int datang, peristiwa siap) {
+        if (datang <= 0) {
+            return datang == 0 ? siap : peristiwa::tunggu_gagal;
+        }
+        if (sinyal_pengakhir(datang)) {
+            akhir_ = datang;
+            return peristiwa::akhir;
+        }
+        if (sinyal_penghenti(datang)) {
+            henti_ = datang;
+            return peristiwa::henti;
+        }
+        if (!terminal_jeda::di_depan()) {
+            return peristiwa::lanjut_di_belakang;
+        }
+        return terminal_.pengaturan_sendiri() ? peristiwa::lanjut_di_depan_sendiri : peristiwa::lanjut_di_depan;
+    }
+
+    terminal_jeda& terminal_;
+    const penangkap_sinyal& penangkap_;
+    std::string_view teks_ = ajakan.substr(1);
+    std::string_view baris_ = "\n";
+    int henti_ = SIGTTIN;
+    int akhir_ = 0;
+};
+
+}  // namespace jeda_rinci
+
+// The shells here have no PAUSE command, so this stands in for it: on a
+// terminal it waits for one key, unbuffered and unechoed; fed from a pipe or
+// a file there is nobody to wait for. A signal that came instead of the key
+// then does what it would have done, which the program's caller sees.
+inline void jeda() {
+    termios semula{};
+    if (::tcgetattr(STDIN_FILENO, &semula) != 0) {
+        return;
+    }
+    int sinyal = 0;
+    {
+        const penangkap_sinyal penangkap{jeda_rinci::lepas_salinan};
+        jeda_rinci::terminal_jeda terminal{semula};
+        sinyal = jeda_rinci::jeda_terminal(terminal, penangkap).jalankan();
+        // The end wins over a stop that came after it.
+        if (sinyal != 0) {
+            penangkap.buang_henti();
+        }
+    }
+    // The program can end here: above, as the catcher gives back the mask,
+    // by a signal that came after the last wait; here, by the one that ended
+    // the pause.
+    if (sinyal != 0) {
+        static_cast<void>(std::raise(sinyal));
+    }
+}
+
+}  // namespace konsol::platform
