@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <termios.h>
+#ifdef __APPLE__
+#include <util.h>
+#else
+#include <pty.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -20,6 +27,22 @@ int dilanjutkan = 0;
 void saat_lanjut() {
     ++dilanjutkan;
     errno = EBADF;  // as closing a descriptor already gone would
+}
+
+// Waits at most ten seconds for the child: its status, or none (0) after
+// killing it.
+int tunggu_anak(pid_t anak) {
+    int status = 0;
+    pid_t selesai = 0;
+    const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((selesai = ::waitpid(anak, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < batas) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (selesai == 0) {
+        ::kill(anak, SIGKILL);
+        ::waitpid(anak, nullptr, 0);
+    }
+    return selesai == 0 ? 0 : status;
 }
 
 // The handler runs between a call and its look at errno: a CONT let into
@@ -80,19 +103,60 @@ TEST(Sinyal, ARealFaultEndsTheProgramWhetherItsSignalIsHeldBackOrLetIn) {
             *static_cast<volatile char*>(halaman) = 1;
             ::_exit(0);
         }
-        int status = 0;
-        pid_t selesai = 0;
-        const auto batas = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((selesai = ::waitpid(anak, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < batas) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (selesai == 0) {
-            ::kill(anak, SIGKILL);
-            ::waitpid(anak, nullptr, 0);
-            ADD_FAILURE() << "the child faulted for ever, let in: " << dibuka;
-            continue;
-        }
+        const int status = tunggu_anak(anak);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << dibuka << " status " << status;
+    }
+}
+
+// In a child that leads a session on a pseudo-terminal, which another of its
+// process groups then holds: a settings change from there is refused, and
+// the settings stay, whether TTOU was ignored or blocked when the catcher
+// came, as the kernel would otherwise allow the change.
+TEST(Sinyal, ASettingsChangeFromTheBackgroundIsRefusedWhateverTtouWasAtTheStart) {
+    for (const bool diblokir : {false, true}) {
+        const pid_t anak = ::fork();
+        ASSERT_GE(anak, 0);
+        if (anak == 0) {
+            int induk = -1;
+            int budak = -1;
+            if (::setsid() < 0 || ::openpty(&induk, &budak, nullptr, nullptr, nullptr) != 0 ||
+                ::ioctl(budak, TIOCSCTTY, 0) != 0 || ::dup2(budak, STDIN_FILENO) < 0) {
+                ::_exit(10);
+            }
+            const pid_t lain = ::fork();
+            if (lain == 0) {
+                ::setpgid(0, 0);
+                ::pause();
+                ::_exit(0);
+            }
+            ::setpgid(lain, lain);
+            if (::tcsetpgrp(STDIN_FILENO, lain) != 0) {
+                ::_exit(11);
+            }
+            sigset_t ttou;
+            sigemptyset(&ttou);
+            sigaddset(&ttou, SIGTTOU);
+            if (diblokir) {
+                ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+            } else {
+                std::signal(SIGTTOU, SIG_IGN);
+            }
+            termios semula{};
+            ::tcgetattr(STDIN_FILENO, &semula);
+            termios tanpa_gema = semula;
+            tanpa_gema.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            bool diatur = true;
+            {
+                const penangkap_sinyal penangkap{nullptr};
+                diatur = penangkap.atur_terminal(tanpa_gema);
+            }
+            termios kini{};
+            ::tcgetattr(STDIN_FILENO, &kini);
+            ::kill(lain, SIGKILL);
+            ::_exit(!diatur && kini.c_lflag == semula.c_lflag ? 0 : 1);
+        }
+        const int status = tunggu_anak(anak);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << diblokir << " status " << status;
     }
 }
 

@@ -1017,6 +1017,8 @@ TEST_P(Balapan, AStopJustAfterTheKeyLeavesTheShellsTerminalAlone) {
 // it never sits silent in one-key mode.
 TEST_P(Balapan, BgThenFgAtOnceAfterAStopNeverLeavesThePauseSilent) {
     const kasus_program& kasus = GetParam();
+    std::mt19937 acak{20261233};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same timings every run
+    std::uniform_int_distribution<int> mikrodetik{0, 120};
     int di_depan = 0;
     for (int kali = 0; kali < 60; ++kali) {
         cangkang_semu sesi{kasus.program, {}};
@@ -1024,6 +1026,7 @@ TEST_P(Balapan, BgThenFgAtOnceAfterAStopNeverLeavesThePauseSilent) {
         sesi.kirim(SIGSTOP);
         ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
         sesi.bg();
+        sibuk_selama(std::chrono::microseconds(mikrodetik(acak)));
         sesi.fg();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         bool selesai = false;
