@@ -1,5 +1,5 @@
-// The pause on a POSIX terminal: the terminal and output it works on, and the
-// loop that does what the pause's core decides.
+// The pause on a POSIX terminal: the terminal it holds, and the loop that
+// does what the pause's core decides.
 #pragma once
 
 #include <cerrno>
@@ -10,9 +10,6 @@
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
-#ifdef __APPLE__
-#include <sys/sysctl.h>
-#endif
 
 #include "konsol/jeda_inti.hpp"
 #include "konsol/platform.hpp"
@@ -23,25 +20,13 @@ namespace konsol::platform {
 
 namespace jeda_rinci {
 
-// Without ISIG, Ctrl-C is a key like any other and cannot leave the terminal
-// in this mode; without IXON, neither can Ctrl-S freeze it. MIN 1 and TIME 0
-// whatever the terminal had, so a read waits for one byte and no longer.
-[[nodiscard]] inline termios mode_satu_tombol(const termios& semula) {
-    termios satu_tombol = semula;
-    satu_tombol.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    satu_tombol.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    satu_tombol.c_cc[VMIN] = 1;
-    satu_tombol.c_cc[VTIME] = 0;
-    return satu_tombol;
-}
-
 inline constexpr std::string_view ajakan = "\nTekan sembarang tombol untuk melanjutkan . . . ";
 
-// The pause's own copy of standard output while that is the controlling
-// terminal, or -1. It goes at every continue, before the interrupted call
-// goes on, and is made again only once the pause has found itself in the
-// foreground: stopped and continued in the background between that look and
-// its write, the write fails instead of landing on the shell's screen.
+// The pause's copy of standard output while that is the controlling
+// terminal, or -1. A continue takes it before the interrupted call goes on,
+// and the pause makes it again only where it looks that it is in the
+// foreground: stopped and continued in the background after that look, its
+// write fails instead of landing on the shell's screen.
 inline volatile std::sig_atomic_t salinan = -1;
 
 inline void lepas_salinan() {
@@ -51,74 +36,55 @@ inline void lepas_salinan() {
     }
 }
 
-// Whether process `pid` could be read: then its parent and process group.
-inline bool induk_dan_grup(pid_t pid, pid_t& induk, pid_t& grup) {
-#ifdef __APPLE__
-    int nama[4] = {CTL_KERN, KERN_PROC, KERN_PROC_PID, pid};
-    kinfo_proc info{};
-    std::size_t ukuran = sizeof info;
-    if (::sysctl(nama, 4, &info, &ukuran, nullptr, 0) != 0 || ukuran == 0) {
-        return false;
-    }
-    induk = info.kp_eproc.e_ppid;
-    grup = info.kp_eproc.e_pgid;
-    return true;
-#else
-    // /proc/PID/stat: "PID (NAME) STATE PPID PGRP ...", NAME as it likes.
-    char berkas[32] = "/proc/";
-    char* const ujung = std::to_chars(berkas + 6, berkas + 20, pid).ptr;
-    std::string_view("/stat").copy(ujung, 5);
-    const int fd = ::open(berkas, O_RDONLY | O_CLOEXEC);
-    char isi[512];
-    const ssize_t n = fd < 0 ? -1 : ::read(fd, isi, sizeof isi);
-    if (fd >= 0) {
-        static_cast<void>(::close(fd));
-    }
-    const std::string_view teks(isi, n > 0 ? static_cast<std::size_t>(n) : 0);
-    const std::size_t tutup = teks.rfind(')');
-    if (tutup == std::string_view::npos || tutup + 4 > teks.size()) {
-        return false;
-    }
-    const char* const batas = teks.data() + teks.size();
-    const auto sesudah_induk = std::from_chars(teks.data() + tutup + 4, batas, induk);
-    return sesudah_induk.ec == std::errc{} && std::from_chars(sesudah_induk.ptr + 1, batas, grup).ec == std::errc{};
-#endif
-}
-
-// Whether process group `grup` is a shell's that ran the program: the
-// session leader's, or that of one of the program's ancestors, however many
-// command interpreters stand between.
+// Whether process group `grup` is that of a shell that ran the program: the
+// session leader's, or an ancestor's, however many command interpreters
+// stand between (Linux's /proc/PID/stat: "PID (NAME) STATE PPID PGRP").
 inline bool grup_cangkang(pid_t grup) {
-    if (grup <= 0) {
-        return false;
-    }
-    if (grup == ::tcgetsid(STDIN_FILENO) || grup == ::getpgid(::getppid())) {
+    if (grup > 0 && (grup == ::tcgetsid(STDIN_FILENO) || grup == ::getpgid(::getppid()))) {
         return true;
     }
     pid_t pid = ::getppid();
-    for (int naik = 0; naik < 64 && pid > 1; ++naik) {
-        pid_t induk = 0;
+    for (int naik = 0; grup > 0 && pid > 1 && naik < 64; ++naik) {
+        char berkas[32] = "/proc/";
+        std::string_view("/stat").copy(std::to_chars(berkas + 6, berkas + 20, pid).ptr, 5);
+        const int fd = ::open(berkas, O_RDONLY | O_CLOEXEC);
+        char isi[512];
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, isi, sizeof isi);
+        if (fd >= 0) {
+            static_cast<void>(::close(fd));
+        }
+        const std::string_view teks(isi, n > 0 ? static_cast<std::size_t>(n) : 0);
+        const std::size_t tutup = teks.rfind(')');
         pid_t grup_induk = 0;
-        if (!induk_dan_grup(pid, induk, grup_induk)) {
+        const char* const batas = teks.data() + teks.size();
+        if (tutup == std::string_view::npos || tutup + 4 > teks.size()) {
+            return false;
+        }
+        const auto induk = std::from_chars(teks.data() + tutup + 4, batas, pid);
+        if (induk.ec != std::errc{} || std::from_chars(induk.ptr + 1, batas, grup_induk).ec != std::errc{}) {
             return false;
         }
         if (grup_induk == grup) {
             return true;
         }
-        pid = induk;
     }
     return false;
 }
 
-// The terminal the pause holds and the output it writes to, with what it
-// knows of both: where a write goes, whether the pause is in the
-// foreground, and whether the settings on the terminal are its own.
+// The terminal the pause holds and what it knows of it: the settings it
+// found and its one-key ones, where a write goes, whether the pause is in
+// the foreground, and whether the settings on the terminal are its own.
 class terminal_jeda {
 public:
+    // Without ISIG, Ctrl-C is a key like any other and cannot leave the
+    // terminal in this mode; without IXON, neither can Ctrl-S freeze it. MIN
+    // 1 and TIME 0 whatever the terminal had, so a read waits for one byte.
     explicit terminal_jeda(const termios& semula)
-        : semula_{semula},
-          satu_tombol_{mode_satu_tombol(semula)},
-          ke_terminal_{::tcgetsid(STDOUT_FILENO) == ::getsid(0)} {
+        : semula_{semula}, satu_tombol_{semula}, ke_terminal_{::tcgetsid(STDOUT_FILENO) == ::getsid(0)} {
+        satu_tombol_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        satu_tombol_.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        satu_tombol_.c_cc[VMIN] = 1;
+        satu_tombol_.c_cc[VTIME] = 0;
         buat_salinan();
     }
     ~terminal_jeda() { lepas_salinan(); }
@@ -129,24 +95,22 @@ public:
     [[nodiscard]] const termios& satu_tombol() const { return satu_tombol_; }
     [[nodiscard]] bool ke_terminal() const { return ke_terminal_; }
 
-    // Where the pause writes: the copy; standard output where none could be
-    // made (no descriptor free, or one a wait cannot see) or it is no
-    // terminal; -1 once a continue took the copy.
+    // Returns the copy; standard output where that is no terminal or no
+    // copy could be had (no descriptor free, or one a wait cannot see); or
+    // -1 once a continue took the copy.
     [[nodiscard]] int keluaran() const {
         return salinan >= 0 ? static_cast<int>(salinan) : !ke_terminal_ || tanpa_salinan_ ? STDOUT_FILENO : -1;
     }
 
-    // In the foreground: the copy is made again.
     void buat_salinan() {
-        if (!ke_terminal_ || salinan >= 0) {
-            return;
-        }
-        const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        tanpa_salinan_ = !bisa_ditunggu(fd);
-        if (!tanpa_salinan_) {
-            salinan = fd;
-        } else if (fd >= 0) {
-            static_cast<void>(::close(fd));
+        if (ke_terminal_ && salinan < 0) {
+            const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            tanpa_salinan_ = !bisa_ditunggu(fd);
+            if (!tanpa_salinan_) {
+                salinan = fd;
+            } else if (fd >= 0) {
+                static_cast<void>(::close(fd));
+            }
         }
     }
 
@@ -167,10 +131,9 @@ public:
 
     // From the background the found settings go back only while a shell
     // that ran the program holds the terminal and the settings are still
-    // the pause's own (the shell put none back, as dash does not): another
-    // job's pause may have the very same settings. Meant from the
-    // background, the change is made with TTOU held back, which the kernel
-    // then allows.
+    // the pause's (the shell put none back, as dash does not): another job's
+    // pause may have the very same ones. TTOU stays held back, so the kernel
+    // allows the change.
     void lepas_di_belakang() const {
         if (grup_cangkang(::tcgetpgrp(STDIN_FILENO)) && pengaturan_sendiri()) {
             static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &semula_));
@@ -185,23 +148,22 @@ private:
 };
 
 // Does what the core decides, one step at a time, and owns every wait, read
-// and write of the pause. Returns 0 when the pause is over, or the signal
-// that ends the program instead.
+// and write of the pause. `jalankan` returns 0 when the pause is over, or
+// the signal that ends the program instead.
 class jeda_terminal {
 public:
     jeda_terminal(terminal_jeda& terminal, const penangkap_sinyal& penangkap)
         : terminal_{terminal}, penangkap_{penangkap} {}
 
     [[nodiscard]] int jalankan() {
-        using jeda_inti::tindakan;
         const jeda_inti::keadaan awal{.di_depan = terminal_jeda::di_depan(),
                                       .keluaran_terminal = terminal_.ke_terminal()};
         // Reached in the background, the pause stops as a read there would.
         if (!awal.di_depan) {
             static_cast<void>(std::raise(SIGTTIN));
         }
-        jeda_inti::langkah langkah = jeda_inti::putuskan(awal, jeda_inti::peristiwa::mulai);
-        while (langkah.lakukan != tindakan::akhiri) {
+        jeda_inti::langkah langkah = jeda_inti::putuskan(awal, peristiwa::mulai);
+        while (langkah.lakukan != jeda_inti::tindakan::akhiri) {
             langkah = jeda_inti::putuskan(langkah.sesudahnya, lakukan(langkah.lakukan));
         }
         return langkah.sesudahnya.tahap_jeda == jeda_inti::tahap::diakhiri ? akhir_ : 0;
@@ -228,19 +190,17 @@ private:
         return peristiwa::tunggu_gagal;
     }
 
-    // Looked at first, so that the kernel is asked to refuse only a change
-    // it must: its refusal sends TTOU to every process of the group.
+    // The foreground is looked at first, so that the kernel is asked to
+    // refuse only a change it must: its refusal stops a partner.
     [[nodiscard]] peristiwa atur(const termios& pengaturan) const {
-        return terminal_jeda::di_depan() && penangkap_.atur_terminal(pengaturan) ? peristiwa::diatur
-                                                                                 : peristiwa::ditolak;
+        const bool diatur = terminal_jeda::di_depan() && penangkap_.atur_terminal(pengaturan);
+        return diatur ? peristiwa::diatur : peristiwa::ditolak;
     }
 
-    // What one write of the rest of `teks` came to. A copy that a continue
-    // took is made again, but written to only once the pause has looked
-    // that it is in the foreground; refused there, as a settings change
-    // would be. It writes only where there is room, so a signal held back
-    // meanwhile waits no longer than the call; CONT is let in, so that a
-    // continue takes the copy at once.
+    // One write of the rest of `teks`, only where there is room, so that a
+    // signal held back waits no longer than the call. A copy that a continue
+    // took is made again, and written to only from the foreground; from the
+    // background the write is refused, as a settings change would be.
     [[nodiscard]] peristiwa tulis(std::string_view& teks) const {
         if (terminal_.keluaran() < 0) {
             terminal_.buat_salinan();
@@ -249,7 +209,7 @@ private:
             }
         }
         const int keluar = terminal_.keluaran();
-        // An output the wait cannot take (closed) fails in the write instead.
+        // An output a wait cannot take (closed) fails in the write instead.
         if (const int ruang = keluar < 0 ? 0 : tunggu_fd(keluar, true, 0, nullptr);
             ruang == 0 || (ruang < 0 && errno == EINTR)) {
             return peristiwa::tertahan;
@@ -263,7 +223,7 @@ private:
         return sela ? peristiwa::tertahan : peristiwa::tertulis;
     }
 
-    // A key is read only once there is one; a read refused from the
+    // A key is read only once there is one. A read refused from the
     // background (with TTIN held back the kernel refuses it) or a terminal
     // that gives no key (hung up) ends the wait as well.
     [[nodiscard]] peristiwa tunggu_tombol() {
@@ -284,7 +244,7 @@ private:
     }
 
     // A wait's result as an event: `siap` for 0, a failure for -1, else
-    // the signal that came. After a continue the pause looks where it is.
+    // the signal that came; after a continue, where the pause now is.
     [[nodiscard]] peristiwa dari_tunggu(int datang, peristiwa siap) {
         if (datang <= 0) {
             return datang == 0 ? siap : peristiwa::tunggu_gagal;
@@ -305,7 +265,7 @@ private:
 
     terminal_jeda& terminal_;
     const penangkap_sinyal& penangkap_;
-    std::string_view teks_ = ajakan.substr(1);
+    std::string_view teks_ = ajakan.substr(1);  // the first copy goes on the line the report left empty
     std::string_view baris_ = "\n";
     int henti_ = SIGTTIN;
     int akhir_ = 0;
@@ -333,8 +293,8 @@ inline void jeda() {
         }
     }
     // The program can end here: above, as the catcher gives back the mask,
-    // by a signal that came after the last wait; here, by the one that ended
-    // the pause.
+    // by a signal that came after the last wait; here, by the one that
+    // ended the pause.
     if (sinyal != 0) {
         static_cast<void>(std::raise(sinyal));
     }

@@ -12,8 +12,6 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/signalfd.h>
-#elif defined(__APPLE__)
-#include <sys/event.h>
 #endif
 
 #include "konsol/platform.hpp"
@@ -24,25 +22,26 @@ namespace konsol::platform {
     return sinyal == SIGTSTP || sinyal == SIGTTIN || sinyal == SIGTTOU;
 }
 
-// Those whose default does nothing, wherever the system has them. BSD's IO
-// is one; where IO is POSIX's POLL, as on Linux, it ends the process.
+// Those whose default does nothing, wherever the system has them: BSD's IO
+// among them, which where it is POSIX's POLL, as on Linux, ends the process.
 [[nodiscard]] inline bool sinyal_tanpa_tindakan(int sinyal) {
+    for (const int diabaikan : {
+             SIGCHLD, SIGURG, SIGWINCH,
 #if defined(SIGINFO) && (!defined(SIGPWR) || SIGINFO != SIGPWR)
-    if (sinyal == SIGINFO) {
-        return true;
-    }
+                 SIGINFO,
 #endif
 #if defined(SIGIO) && (!defined(SIGPOLL) || SIGIO != SIGPOLL)
-    if (sinyal == SIGIO) {
-        return true;
-    }
+                 SIGIO,
 #endif
 #ifdef SIGTHR
-    if (sinyal == SIGTHR) {
-        return true;
-    }
+                 SIGTHR,
 #endif
-    return sinyal == SIGCHLD || sinyal == SIGURG || sinyal == SIGWINCH;
+         }) {
+        if (sinyal == diabaikan) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Every signal whose default action ends the process and that a handler can
@@ -66,12 +65,11 @@ namespace sinyal_rinci {
 inline volatile std::sig_atomic_t pengakhir = 0;
 inline volatile std::sig_atomic_t henti_atau_lanjut = 0;
 inline volatile std::sig_atomic_t ttou_datang = 0;
-// Run at every continue, before anything else can run.
+// Run at every continue, before the interrupted call goes on.
 inline void (*volatile saat_lanjut)() = nullptr;
 
 inline void catat(int sinyal) {
-    // The call it interrupted may read errno next.
-    const int galat = errno;
+    const int galat = errno;  // the interrupted call may read it next
     if (sinyal_pengakhir(sinyal)) {
         pengakhir = sinyal;
     } else {
@@ -85,8 +83,19 @@ inline void catat(int sinyal) {
 
 inline void catat_ttou(int /*sinyal*/) { ttou_datang = 1; }
 
-// Runs `panggil` with the mask `topeng`. Giving back the mask delivers any
-// signal it let in that is pending, before it returns.
+// Gives `sinyal` the handler `penangan`; returns the disposition it had.
+inline struct sigaction pasang(int sinyal, void (*penangan)(int), int flag = 0) {
+    struct sigaction baru {};
+    struct sigaction lama {};
+    baru.sa_handler = penangan;
+    baru.sa_flags = flag;
+    sigemptyset(&baru.sa_mask);
+    static_cast<void>(::sigaction(sinyal, &baru, &lama));
+    return lama;
+}
+
+// Runs `panggil` with the mask `topeng`. Giving back the mask delivers a
+// pending signal that it let in before it returns, as POSIX has it.
 template <class Panggilan>
 auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     sigset_t luar;
@@ -103,58 +112,39 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     return topeng;
 }
 
-// A descriptor that becomes readable when one of `henti` is pending, though
-// held back; -1 where none can be had.
+// A descriptor, past the standard three, that is readable while one of
+// `henti` is pending though held back (Linux's signalfd); -1 where none can
+// be had.
 [[nodiscard]] inline int buat_pengamat(const sigset_t& henti) {
 #ifdef __linux__
-    return ::signalfd(-1, &henti, SFD_CLOEXEC | SFD_NONBLOCK);
-#elif defined(__APPLE__)
-    const int antrean = ::kqueue();
-    for (int sinyal = 1; antrean >= 0 && sinyal < NSIG; ++sinyal) {
-        struct kevent minta {};
-        EV_SET(&minta, sinyal, EVFILT_SIGNAL, EV_ADD | EV_CLEAR, 0, 0, nullptr);
-        if (sigismember(&henti, sinyal) == 1 && ::kevent(antrean, &minta, 1, nullptr, 0, nullptr) != 0) {
-            static_cast<void>(::close(antrean));
-            return -1;
-        }
+    int fd = ::signalfd(-1, &henti, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (fd >= 0 && fd <= STDERR_FILENO) {
+        const int tinggi = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        static_cast<void>(::close(fd));
+        fd = tinggi;
     }
-    if (antrean >= 0) {
-        static_cast<void>(::fcntl(antrean, F_SETFD, FD_CLOEXEC));
-    }
-    return antrean;
+    return fd;
 #else
     static_cast<void>(henti);
     return -1;
 #endif
 }
 
-// Readable again only once another stop comes: signalfd stays readable while
-// one is pending, kqueue once it has said so.
-inline void kosongkan_pengamat(int pengamat) {
-#ifdef __APPLE__
-    struct kevent datang[4];
-    const timespec segera{};
-    while (::kevent(pengamat, nullptr, 0, datang, 4, &segera) == 4) {
-    }
-#else
-    static_cast<void>(pengamat);
-#endif
-}
-
 }  // namespace sinyal_rinci
 
-// For its lifetime every signal is held back, and one that ends the program
-// is caught and let in only in its waits and in the calls it lets one into;
-// CONT too, which continues the program whatever is done with it. A stop is
-// held back even in the waits: it stays pending, the kernel discards it if a
-// continue comes later, and the pause lets it act once the terminal is given
-// back. Where no descriptor can watch for it, a stop is caught as well, and
-// made pending again as the pause takes note of it. One ignored at the start
-// stays ignored, and one blocked then stays blocked in every wait and never
-// acts. A fault of the program's own still ends it: the kernel ends a program
-// whose fault is held back, and the handler goes after one. The destructor
-// gives back the dispositions and the mask, so a signal held back since the
-// last wait is delivered then, as before, and may end the program there.
+// For its lifetime every signal is held back. One that ends the program is
+// caught, and let in only in the waits and the calls that let one in; so is
+// CONT, which continues the program whatever is done with it. A stop stays
+// held back and pending even in the waits, which a descriptor wakes, so
+// that the kernel discards it if a continue comes later; the pause lets it
+// act once the terminal is given back. Where no such descriptor can be had,
+// a stop is caught too, and raised again, pending, once the pause takes note
+// of it; a continue that comes in between is then lost. A signal ignored at
+// the start stays ignored; one blocked then stays blocked in every wait, a
+// stop too, which then never acts. A fault of the program's own still ends
+// it: the kernel ends a program whose fault is held back, and the handler
+// goes after one. The destructor gives back the dispositions and the mask,
+// so a signal held back since the last wait is delivered then.
 class penangkap_sinyal {
 public:
     explicit penangkap_sinyal(void (*saat_lanjut)()) {
@@ -176,27 +166,15 @@ public:
             }
         }
         pengamat_ = sinyal_rinci::buat_pengamat(diamati_);
-        // Never standard output's number, which a program run with it
-        // closed would then write to.
-        if (pengamat_ >= 0 && (pengamat_ <= STDERR_FILENO || !bisa_ditunggu(pengamat_))) {
-            const int tinggi = ::fcntl(pengamat_, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-            static_cast<void>(::close(pengamat_));
-            pengamat_ = bisa_ditunggu(tinggi) ? tinggi : -1;
-            if (tinggi >= 0 && pengamat_ < 0) {
-                static_cast<void>(::close(tinggi));
-            }
-        }
         for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
-            dipakai_[sinyal] = dipakai_[sinyal] && ditangkap(sinyal);
+            dipakai_[sinyal] = dipakai_[sinyal] && (sinyal == SIGCONT || sinyal_pengakhir(sinyal) ||
+                                                    (pengamat_ < 0 && sinyal_penghenti(sinyal)));
             if (pengamat_ >= 0 && sinyal_penghenti(sinyal)) {
                 sigaddset(&topeng_tunggu_, sinyal);
             }
             if (dipakai_[sinyal]) {
-                struct sigaction catat {};
-                catat.sa_handler = sinyal_rinci::catat;
-                catat.sa_flags = sinyal_kesalahan(sinyal) ? static_cast<int>(SA_RESETHAND) : 0;
-                sigemptyset(&catat.sa_mask);
-                static_cast<void>(::sigaction(sinyal, &catat, nullptr));
+                static_cast<void>(sinyal_rinci::pasang(
+                    sinyal, sinyal_rinci::catat, sinyal_kesalahan(sinyal) ? static_cast<int>(SA_RESETHAND) : 0));
             }
         }
     }
@@ -217,10 +195,10 @@ public:
     penangkap_sinyal(const penangkap_sinyal&) = delete;
     penangkap_sinyal& operator=(const penangkap_sinyal&) = delete;
 
-    // Returns 0 once `fd` can be read (with `tulis`, written), the signal
-    // that came first, even with the readiness (one that ends the program
-    // before a stop, a stop before a continue), or -1 when the wait itself
-    // fails. With `fd` below 0 it waits for a signal alone.
+    // Returns 0 once `fd` can be read (with `tulis`, written), -1 when the
+    // wait itself fails, or else the signal that came first, even with the
+    // readiness: one that ends the program before a stop, a stop before a
+    // continue. With `fd` below 0 it waits for a signal alone.
     [[nodiscard]] int tunggu(int fd, bool tulis) const {
         for (;;) {
             if (const int sinyal = ambil(); sinyal != 0) {
@@ -230,7 +208,7 @@ public:
             if (siap < 0 && errno != EINTR) {
                 return -1;
             }
-            if ((siap & 1) != 0) {
+            if (siap > 0 && (siap & 1) != 0) {
                 return ambil();
             }
         }
@@ -242,18 +220,14 @@ public:
         return sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGCONT), panggil);
     }
 
-    // Puts `pengaturan` on the terminal. Returns false when the kernel
-    // refuses: another process group holds the terminal. TTOU is caught and
-    // let in for the call, even if it was ignored or blocked at the start,
-    // for only then does the kernel refuse (and send TTOU to the process
-    // group, which stops a partner that does not ignore it).
+    // Returns false when the kernel refuses to put `pengaturan` on the
+    // terminal because another process group holds it. It refuses only with
+    // TTOU caught and let in, as it is here even if it was ignored or blocked
+    // at the start; then it also sends TTOU to the program's process group,
+    // which stops a partner (`tee` in `prog | tee log`) that does not ignore it.
     [[nodiscard]] bool atur_terminal(const termios& pengaturan) const {
-        struct sigaction tolak {};
-        struct sigaction sebelumnya {};
-        tolak.sa_handler = sinyal_rinci::catat_ttou;
-        sigemptyset(&tolak.sa_mask);
-        static_cast<void>(::sigaction(SIGTTOU, &tolak, &sebelumnya));
         sinyal_rinci::ttou_datang = 0;
+        const struct sigaction sebelumnya = sinyal_rinci::pasang(SIGTTOU, sinyal_rinci::catat_ttou);
         const int hasil = sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGTTOU),
                                                       [&] { return ::tcsetattr(STDIN_FILENO, TCSANOW, &pengaturan); });
         static_cast<void>(::sigaction(SIGTTOU, &sebelumnya, nullptr));
@@ -265,12 +239,12 @@ public:
     }
 
     // Lets the stop `sinyal`, pending by now, do what it did before the
-    // catcher, even if it was blocked: the process stops in here. Returns what
-    // came meanwhile: an ending signal (`kill %1` sends TERM, then CONT) first,
-    // else SIGCONT; or 0 when the process did not stop: the signal ignored,
-    // discarded by a later continue, or discarded by the kernel, as in an
-    // orphaned process group (none of its members has a parent in another
-    // group of the same session, which could continue it).
+    // catcher, even if it was blocked: the process stops in here. Returns
+    // what came meanwhile, an ending signal (`kill %1` sends TERM, then CONT)
+    // before SIGCONT, or 0 when the process did not stop: the stop was
+    // ignored, discarded by a later continue, or discarded by the kernel, as
+    // in an orphaned process group (none of its members has a parent in
+    // another group of the same session, which could continue it).
     [[nodiscard]] int biarkan_berhenti(int sinyal) const {
         struct sigaction catatan {};
         static_cast<void>(::sigaction(sinyal, &semula_[sinyal], &catatan));
@@ -281,31 +255,28 @@ public:
         return ambil();
     }
 
-    // Discards the stops still pending, as an ignored signal is.
+    // Discards the stops still pending, as setting them ignored does.
     void buang_henti() const {
         for (const int sinyal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-            struct sigaction abaikan {};
-            struct sigaction sebelumnya {};
-            abaikan.sa_handler = SIG_IGN;
-            static_cast<void>(::sigaction(sinyal, &abaikan, &sebelumnya));
+            const struct sigaction sebelumnya = sinyal_rinci::pasang(sinyal, SIG_IGN);
             static_cast<void>(::sigaction(sinyal, &sebelumnya, nullptr));
         }
     }
 
 private:
-    [[nodiscard]] bool ditangkap(int sinyal) const {
-        return sinyal == SIGCONT || sinyal_pengakhir(sinyal) || (pengamat_ < 0 && sinyal_penghenti(sinyal));
-    }
-
     // Only while every signal is held back.
     [[nodiscard]] int ambil() const {
         if (const int sinyal = sinyal_rinci::pengakhir; sinyal != 0) {
             sinyal_rinci::pengakhir = 0;
             return sinyal;
         }
-        if (const int sinyal = henti_tertunda(); sinyal != 0) {
-            sinyal_rinci::henti_atau_lanjut = 0;
-            return sinyal;
+        sigset_t tertunda;
+        static_cast<void>(::sigpending(&tertunda));
+        for (const int sinyal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+            if (sigismember(&diamati_, sinyal) == 1 && sigismember(&tertunda, sinyal) == 1 && pengamat_ >= 0) {
+                sinyal_rinci::henti_atau_lanjut = 0;
+                return sinyal;
+            }
         }
         const int sinyal = sinyal_rinci::henti_atau_lanjut;
         sinyal_rinci::henti_atau_lanjut = 0;
@@ -313,22 +284,6 @@ private:
             static_cast<void>(std::raise(sinyal));
         }
         return sinyal;
-    }
-
-    // A stop pending, which came after the last continue, or 0.
-    [[nodiscard]] int henti_tertunda() const {
-        if (pengamat_ < 0) {
-            return 0;
-        }
-        sinyal_rinci::kosongkan_pengamat(pengamat_);
-        sigset_t tertunda;
-        static_cast<void>(::sigpending(&tertunda));
-        for (const int sinyal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-            if (sigismember(&diamati_, sinyal) == 1 && sigismember(&tertunda, sinyal) == 1) {
-                return sinyal;
-            }
-        }
-        return 0;
     }
 
     struct sigaction semula_[NSIG] {};  // by signal number

@@ -612,7 +612,7 @@ private:
 
     // A job that has ended meanwhile is left be, as a shell does.
     void lanjutkan(perintah isi) const {
-        if (isi.jenis == jenis_perintah::fg && ::tcsetpgrp(anak_, isi.pid) != 0 && errno != EPERM) {
+        if (isi.jenis == jenis_perintah::fg && ::tcsetpgrp(anak_, isi.pid) != 0 && errno != EPERM && errno != ESRCH) {
             sistem_rinci::gagal_di_anak("tcsetpgrp");
         }
         if (::kill(-isi.pid, SIGCONT) != 0 && errno != ESRCH) {
