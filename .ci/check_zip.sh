@@ -4,12 +4,17 @@
 # right architecture, stripped, at most 512 KiB, importing nothing but
 # KERNEL32.dll and msvcrt.dll, and carrying its version resource with the
 # project's version; the guide for this download's Windows and the MIT
-# licence, in CRLF line ends; and the same files from `cmake --install --strip`.
-# Usage: check_zip.sh BUILD_DIR MINGW_TRIPLET PE_FORMAT
+# licence, in CRLF line ends, no guide line longer than the 76 characters
+# Notepad on Windows 10 shows unwrapped; and the same files from `cmake
+# --install --strip`. Given RELEASE_DIR, a folder `.ci/release.sh` wrote,
+# also that the zip there is the same bytes and that SHA256SUMS.txt there
+# holds its sum.
+# Usage: check_zip.sh BUILD_DIR MINGW_TRIPLET PE_FORMAT [RELEASE_DIR]
 set -euo pipefail
 build="$1"
 triplet="$2"
 format="$3"
+release="${4:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -47,11 +52,18 @@ guide="$work/zip/BACA-SAYA.txt"
 head -n 1 "$guide" | grep -q "untuk Windows $bits-bit"
 grep -q "for $bits-bit Windows" "$guide"
 cmp "$guide" "$work/install/BACA-SAYA.txt"
+tr -d '\r' <"$guide" | awk '{ n = length($0) } n > 76 { print "BACA-SAYA.txt line " NR " has " n " characters"; long = 1 } END { exit long }'
 
 licence="$work/zip/LICENSE.txt"
 [ "$(grep -c $'\r$' "$licence")" -eq "$(wc -l <"$licence")" ]
 head -n 1 "$licence" | grep -q '^MIT License'
 grep -q 'Copyright (c) 2026 The balok_mahasiswa authors' "$licence"
 cmp "$licence" "$work/install/LICENSE.txt"
+if [ -n "$release" ]; then
+    name="$(basename "${zip[0]}")"
+    cmp "${zip[0]}" "$release/$name"
+    grep -q "  $name\$" "$release/SHA256SUMS.txt"
+    (cd "$release" && sha256sum -c --ignore-missing --quiet SHA256SUMS.txt)
+fi
 ls -l "${zip[0]}" "$work"/zip/*.exe | awk '{print $5, $NF}'
 echo "$(basename "${zip[0]}"): flat, stripped $format .exe files with version $version, guide for $bits-bit Windows and the licence in CRLF"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the two Windows zips from the sources as they stand, without the
+# tests, and writes them to OUT (build/release by default) with
+# SHA256SUMS.txt beside them, the file `sha256sum -c` reads and a student
+# checks a download against. The same sources give the same bytes, in any
+# build folder: `.ci/run` builds them twice and compares.
+# Usage: release.sh [OUT]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/release}"
+mkdir -p "$out"
+for preset in windows windows-x86; do
+    cmake --preset "$preset" -B "$out/$preset" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$out/$preset" >/dev/null
+    cpack --config "$out/$preset/CPackConfig.cmake" -B "$out/$preset" >/dev/null
+    cp "$out/$preset"/balok_mahasiswa-*.zip "$out/"
+done
+(cd "$out" && sha256sum balok_mahasiswa-*.zip >SHA256SUMS.txt && cat SHA256SUMS.txt)
