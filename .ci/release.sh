@@ -2,7 +2,8 @@
 # Builds the two Windows zips from the sources as they stand, without the
 # tests, and writes them to OUT (build/release by default) with
 # SHA256SUMS.txt beside them, the file `sha256sum -c` reads and a student
-# checks a download against. The same sources give the same bytes, in any
+# checks a download against, and UNDUHAN.md, the text for the page that
+# offers them. The same sources give the same bytes, in any
 # build folder: `.ci/run` builds them twice and compares.
 # Usage: release.sh [OUT]
 set -euo pipefail
@@ -16,3 +17,6 @@ for preset in windows windows-x86; do
     cp "$out/$preset"/balok_mahasiswa-*.zip "$out/"
 done
 (cd "$out" && sha256sum balok_mahasiswa-*.zip >SHA256SUMS.txt && cat SHA256SUMS.txt)
+# The text for the release page, with this version's names.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/windows/CMakeCache.txt")"
+sed "s/@PROJECT_VERSION@/$version/g" windows/UNDUHAN.md >"$out/UNDUHAN.md"
