@@ -195,8 +195,8 @@ TEST(JedaInti, EveryStateWithEveryEventDoesWhatTheTablesSay) {
             efek_dipakai[i] = true;
             keadaan harapan = semua_efek[i].jadi.pasang(k);
             tindakan lakukan{};
-            if (semua_efek[i].langsung) {
-                lakukan = *semua_efek[i].langsung;
+            if (const std::optional<tindakan>& langsung = semua_efek[i].langsung; langsung.has_value()) {
+                lakukan = *langsung;
             } else {
                 std::size_t j = 0;
                 while (!semua_berikut[j].bila.cocok(harapan)) {

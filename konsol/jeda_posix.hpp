@@ -158,7 +158,8 @@ public:
     [[nodiscard]] int jalankan() {
         const jeda_inti::keadaan awal{.di_depan = terminal_jeda::di_depan(),
                                       .keluaran_terminal = terminal_.ke_terminal()};
-        // Reached in the background, the pause stops as a read there would.
+        // Reached in the background, where its reads failed with TTIN held
+        // back or ignored, the pause stops by TTIN, unless it is ignored.
         if (!awal.di_depan) {
             static_cast<void>(std::raise(SIGTTIN));
         }

@@ -139,7 +139,7 @@ TEST(Sinyal, ASettingsChangeFromTheBackgroundIsRefusedWhateverTtouWasAtTheStart)
             if (diblokir) {
                 ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
             } else {
-                std::signal(SIGTTOU, SIG_IGN);
+                static_cast<void>(std::signal(SIGTTOU, SIG_IGN));
             }
             termios semula{};
             ::tcgetattr(STDIN_FILENO, &semula);
