@@ -1,7 +1,8 @@
-// The pause on a POSIX terminal: the terminal it holds, and the loop that
-// does what the pause's core decides.
+// The pause on a POSIX terminal: the loop that does what the pause's core
+// decides.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -48,20 +49,18 @@ inline bool grup_cangkang(pid_t grup) {
         char berkas[32] = "/proc/";
         std::string_view("/stat").copy(std::to_chars(berkas + 6, berkas + 20, pid).ptr, 5);
         const int fd = ::open(berkas, O_RDONLY | O_CLOEXEC);
-        char isi[512];
-        const ssize_t n = fd < 0 ? -1 : ::read(fd, isi, sizeof isi);
-        if (fd >= 0) {
-            static_cast<void>(::close(fd));
-        }
-        const std::string_view teks(isi, n > 0 ? static_cast<std::size_t>(n) : 0);
-        const std::size_t tutup = teks.rfind(')');
-        pid_t grup_induk = 0;
-        const char* const batas = teks.data() + teks.size();
-        if (tutup == std::string_view::npos || tutup + 4 > teks.size()) {
+        if (fd < 0) {
             return false;
         }
-        const auto induk = std::from_chars(teks.data() + tutup + 4, batas, pid);
-        if (induk.ec != std::errc{} || std::from_chars(induk.ptr + 1, batas, grup_induk).ec != std::errc{}) {
+        char isi[512];
+        const ssize_t n = ::read(fd, isi, sizeof isi);
+        static_cast<void>(::close(fd));
+        const std::string_view teks(isi, n > 0 ? static_cast<std::size_t>(n) : 0);
+        const char* const batas = teks.data() + teks.size();
+        const auto induk = std::from_chars(teks.data() + std::min(teks.rfind(')') + 4, teks.size()), batas, pid);
+        pid_t grup_induk = 0;
+        if (induk.ec != std::errc{} || induk.ptr == batas ||
+            std::from_chars(induk.ptr + 1, batas, grup_induk).ec != std::errc{}) {
             return false;
         }
         if (grup_induk == grup) {
@@ -71,29 +70,96 @@ inline bool grup_cangkang(pid_t grup) {
     return false;
 }
 
-// The terminal the pause holds and what it knows of it: the settings it
-// found and its one-key ones, where a write goes, whether the pause is in
-// the foreground, and whether the settings on the terminal are its own.
-class terminal_jeda {
+// The pause on the terminal: what it knows of it (the settings it found and
+// its one-key ones, where a write goes), and the loop that does what the core
+// decides, one step at a time, and owns every wait, read and write of the
+// pause. `jalankan` returns 0 when the pause is over, or the signal that ends
+// the program instead.
+class jeda_terminal {
 public:
     // Without ISIG, Ctrl-C is a key like any other and cannot leave the
     // terminal in this mode; without IXON, neither can Ctrl-S freeze it. MIN
     // 1 and TIME 0 whatever the terminal had, so a read waits for one byte.
-    explicit terminal_jeda(const termios& semula)
-        : semula_{semula}, satu_tombol_{semula}, ke_terminal_{::tcgetsid(STDOUT_FILENO) == ::getsid(0)} {
+    jeda_terminal(const termios& semula, const penangkap_sinyal& penangkap)
+        : penangkap_{penangkap},
+          semula_{semula},
+          satu_tombol_{semula},
+          ke_terminal_{::tcgetsid(STDOUT_FILENO) == ::getsid(0)} {
         satu_tombol_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
         satu_tombol_.c_iflag &= ~static_cast<tcflag_t>(IXON);
         satu_tombol_.c_cc[VMIN] = 1;
         satu_tombol_.c_cc[VTIME] = 0;
         buat_salinan();
     }
-    ~terminal_jeda() { lepas_salinan(); }
-    terminal_jeda(const terminal_jeda&) = delete;
-    terminal_jeda& operator=(const terminal_jeda&) = delete;
+    ~jeda_terminal() { lepas_salinan(); }
+    jeda_terminal(const jeda_terminal&) = delete;
+    jeda_terminal& operator=(const jeda_terminal&) = delete;
 
-    [[nodiscard]] const termios& semula() const { return semula_; }
-    [[nodiscard]] const termios& satu_tombol() const { return satu_tombol_; }
-    [[nodiscard]] bool ke_terminal() const { return ke_terminal_; }
+    [[nodiscard]] int jalankan() {
+        const jeda_inti::keadaan awal{.di_depan = di_depan(), .keluaran_terminal = ke_terminal_};
+        // Reached in the background, where its reads failed with TTIN held
+        // back or ignored, the pause stops by TTIN, unless it is ignored.
+        if (!awal.di_depan) {
+            static_cast<void>(std::raise(SIGTTIN));
+        }
+        jeda_inti::langkah langkah = jeda_inti::putuskan(awal, peristiwa::mulai);
+        while (langkah.lakukan != jeda_inti::tindakan::akhiri) {
+            langkah = jeda_inti::putuskan(langkah.sesudahnya, lakukan(langkah.lakukan));
+        }
+        return langkah.sesudahnya.tahap_jeda == jeda_inti::tahap::diakhiri ? akhir_ : 0;
+    }
+
+private:
+    using peristiwa = jeda_inti::peristiwa;
+
+    [[nodiscard]] peristiwa lakukan(jeda_inti::tindakan apa) {
+        using jeda_inti::tindakan;
+        switch (apa) {
+            case tindakan::pasang_satu_tombol: return atur(satu_tombol_);
+            case tindakan::kembalikan: return atur(semula_);
+            case tindakan::lepas_di_belakang: lepas_di_belakang(); return peristiwa::diatur;
+            case tindakan::tulis_teks: return tulis(teks_);
+            case tindakan::tulis_teks_lagi: teks_ = ajakan; return tulis(teks_);
+            case tindakan::tulis_baris: return tulis(baris_);
+            case tindakan::tunggu_ruang: return dari_tunggu(penangkap_.tunggu(keluaran(), true), peristiwa::ada_ruang);
+            case tindakan::tunggu_tombol: return tunggu_tombol();
+            case tindakan::berhenti: return dari_tunggu(penangkap_.biarkan_berhenti(henti_), peristiwa::tidak_berhenti);
+            case tindakan::akhiri: break;
+        }
+        return peristiwa::tunggu_gagal;
+    }
+
+    // In the foreground of its controlling terminal, or on another terminal
+    // (another session's, a pseudo-terminal's master), which has no
+    // background for it.
+    [[nodiscard]] static bool di_depan() {
+        const pid_t sesi = ::tcgetsid(STDIN_FILENO);
+        return sesi < 0 || sesi != ::getsid(0) || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+    }
+
+    [[nodiscard]] bool pengaturan_sendiri() const {
+        termios kini{};
+        return ::tcgetattr(STDIN_FILENO, &kini) == 0 && kini.c_lflag == satu_tombol_.c_lflag &&
+               kini.c_iflag == satu_tombol_.c_iflag && kini.c_cc[VMIN] == satu_tombol_.c_cc[VMIN] &&
+               kini.c_cc[VTIME] == satu_tombol_.c_cc[VTIME];
+    }
+
+    // The foreground is looked at first, so that the kernel is asked to
+    // refuse only a change it must: its refusal stops a partner.
+    [[nodiscard]] peristiwa atur(const termios& pengaturan) const {
+        return di_depan() && penangkap_.atur_terminal(pengaturan) ? peristiwa::diatur : peristiwa::ditolak;
+    }
+
+    // From the background the found settings go back only while a shell
+    // that ran the program holds the terminal and the settings are still
+    // the pause's (the shell put none back, as dash does not): another job's
+    // pause may have the very same ones. TTOU stays held back, so the kernel
+    // allows the change.
+    void lepas_di_belakang() const {
+        if (grup_cangkang(::tcgetpgrp(STDIN_FILENO)) && pengaturan_sendiri()) {
+            static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &semula_));
+        }
+    }
 
     // Returns the copy; standard output where that is no terminal or no
     // copy could be had (no descriptor free, or one a wait cannot see); or
@@ -114,102 +180,18 @@ public:
         }
     }
 
-    // In the foreground of its controlling terminal, or on another terminal
-    // (another session's, a pseudo-terminal's master), which has no
-    // background for it.
-    [[nodiscard]] static bool di_depan() {
-        const pid_t sesi = ::tcgetsid(STDIN_FILENO);
-        return sesi < 0 || sesi != ::getsid(0) || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
-    }
-
-    [[nodiscard]] bool pengaturan_sendiri() const {
-        termios kini{};
-        return ::tcgetattr(STDIN_FILENO, &kini) == 0 && kini.c_lflag == satu_tombol_.c_lflag &&
-               kini.c_iflag == satu_tombol_.c_iflag && kini.c_cc[VMIN] == satu_tombol_.c_cc[VMIN] &&
-               kini.c_cc[VTIME] == satu_tombol_.c_cc[VTIME];
-    }
-
-    // From the background the found settings go back only while a shell
-    // that ran the program holds the terminal and the settings are still
-    // the pause's (the shell put none back, as dash does not): another job's
-    // pause may have the very same ones. TTOU stays held back, so the kernel
-    // allows the change.
-    void lepas_di_belakang() const {
-        if (grup_cangkang(::tcgetpgrp(STDIN_FILENO)) && pengaturan_sendiri()) {
-            static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &semula_));
-        }
-    }
-
-private:
-    termios semula_;
-    termios satu_tombol_;
-    bool ke_terminal_;
-    bool tanpa_salinan_ = false;
-};
-
-// Does what the core decides, one step at a time, and owns every wait, read
-// and write of the pause. `jalankan` returns 0 when the pause is over, or
-// the signal that ends the program instead.
-class jeda_terminal {
-public:
-    jeda_terminal(terminal_jeda& terminal, const penangkap_sinyal& penangkap)
-        : terminal_{terminal}, penangkap_{penangkap} {}
-
-    [[nodiscard]] int jalankan() {
-        const jeda_inti::keadaan awal{.di_depan = terminal_jeda::di_depan(),
-                                      .keluaran_terminal = terminal_.ke_terminal()};
-        // Reached in the background, where its reads failed with TTIN held
-        // back or ignored, the pause stops by TTIN, unless it is ignored.
-        if (!awal.di_depan) {
-            static_cast<void>(std::raise(SIGTTIN));
-        }
-        jeda_inti::langkah langkah = jeda_inti::putuskan(awal, peristiwa::mulai);
-        while (langkah.lakukan != jeda_inti::tindakan::akhiri) {
-            langkah = jeda_inti::putuskan(langkah.sesudahnya, lakukan(langkah.lakukan));
-        }
-        return langkah.sesudahnya.tahap_jeda == jeda_inti::tahap::diakhiri ? akhir_ : 0;
-    }
-
-private:
-    using peristiwa = jeda_inti::peristiwa;
-
-    [[nodiscard]] peristiwa lakukan(jeda_inti::tindakan apa) {
-        using jeda_inti::tindakan;
-        switch (apa) {
-            case tindakan::pasang_satu_tombol: return atur(terminal_.satu_tombol());
-            case tindakan::kembalikan: return atur(terminal_.semula());
-            case tindakan::lepas_di_belakang: terminal_.lepas_di_belakang(); return peristiwa::diatur;
-            case tindakan::tulis_teks: return tulis(teks_);
-            case tindakan::tulis_teks_lagi: teks_ = ajakan; return tulis(teks_);
-            case tindakan::tulis_baris: return tulis(baris_);
-            case tindakan::tunggu_ruang:
-                return dari_tunggu(penangkap_.tunggu(terminal_.keluaran(), true), peristiwa::ada_ruang);
-            case tindakan::tunggu_tombol: return tunggu_tombol();
-            case tindakan::berhenti: return dari_tunggu(penangkap_.biarkan_berhenti(henti_), peristiwa::tidak_berhenti);
-            case tindakan::akhiri: break;
-        }
-        return peristiwa::tunggu_gagal;
-    }
-
-    // The foreground is looked at first, so that the kernel is asked to
-    // refuse only a change it must: its refusal stops a partner.
-    [[nodiscard]] peristiwa atur(const termios& pengaturan) const {
-        const bool diatur = terminal_jeda::di_depan() && penangkap_.atur_terminal(pengaturan);
-        return diatur ? peristiwa::diatur : peristiwa::ditolak;
-    }
-
     // One write of the rest of `teks`, only where there is room, so that a
     // signal held back waits no longer than the call. A copy that a continue
     // took is made again, and written to only from the foreground; from the
     // background the write is refused, as a settings change would be.
-    [[nodiscard]] peristiwa tulis(std::string_view& teks) const {
-        if (terminal_.keluaran() < 0) {
-            terminal_.buat_salinan();
-            if (!terminal_jeda::di_depan()) {
+    [[nodiscard]] peristiwa tulis(std::string_view& teks) {
+        if (keluaran() < 0) {
+            buat_salinan();
+            if (!di_depan()) {
                 return peristiwa::ditolak;
             }
         }
-        const int keluar = terminal_.keluaran();
+        const int keluar = keluaran();
         // An output a wait cannot take (closed) fails in the write instead.
         if (const int ruang = keluar < 0 ? 0 : tunggu_fd(keluar, true, 0, nullptr);
             ruang == 0 || (ruang < 0 && errno == EINTR)) {
@@ -220,7 +202,7 @@ private:
             teks.remove_prefix(static_cast<std::size_t>(hasil));
             return teks.empty() ? peristiwa::tertulis : peristiwa::sebagian_tertulis;
         }
-        const bool sela = hasil < 0 && (errno == EINTR || belum_siap(errno) || terminal_.keluaran() != keluar);
+        const bool sela = hasil < 0 && (errno == EINTR || belum_siap(errno) || keluaran() != keluar);
         return sela ? peristiwa::tertahan : peristiwa::tertulis;
     }
 
@@ -258,14 +240,17 @@ private:
             henti_ = datang;
             return peristiwa::henti;
         }
-        if (!terminal_jeda::di_depan()) {
+        if (!di_depan()) {
             return peristiwa::lanjut_di_belakang;
         }
-        return terminal_.pengaturan_sendiri() ? peristiwa::lanjut_di_depan_sendiri : peristiwa::lanjut_di_depan;
+        return pengaturan_sendiri() ? peristiwa::lanjut_di_depan_sendiri : peristiwa::lanjut_di_depan;
     }
 
-    terminal_jeda& terminal_;
     const penangkap_sinyal& penangkap_;
+    termios semula_;
+    termios satu_tombol_;
+    bool ke_terminal_;
+    bool tanpa_salinan_ = false;
     std::string_view teks_ = ajakan.substr(1);  // the first copy goes on the line the report left empty
     std::string_view baris_ = "\n";
     int henti_ = SIGTTIN;
@@ -286,8 +271,7 @@ inline void jeda() {
     int sinyal = 0;
     {
         const penangkap_sinyal penangkap{jeda_rinci::lepas_salinan};
-        jeda_rinci::terminal_jeda terminal{semula};
-        sinyal = jeda_rinci::jeda_terminal(terminal, penangkap).jalankan();
+        sinyal = jeda_rinci::jeda_terminal(semula, penangkap).jalankan();
         // The end wins over a stop that came after it.
         if (sinyal != 0) {
             penangkap.buang_henti();
