@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -18,9 +19,10 @@
 
 namespace konsol::platform {
 
-[[nodiscard]] inline bool sinyal_penghenti(int sinyal) {
-    return sinyal == SIGTSTP || sinyal == SIGTTIN || sinyal == SIGTTOU;
-}
+// The stops a handler can catch; SIGSTOP is the kernel's alone.
+inline constexpr int semua_penghenti[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+[[nodiscard]] inline bool sinyal_penghenti(int sinyal) { return std::ranges::count(semua_penghenti, sinyal) > 0; }
 
 // Those whose default does nothing, wherever the system has them: BSD's IO
 // among them, which where it is POSIX's POLL, as on Linux, ends the process.
@@ -257,7 +259,7 @@ public:
 
     // Discards the stops still pending, as setting them ignored does.
     void buang_henti() const {
-        for (const int sinyal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        for (const int sinyal : semua_penghenti) {
             const struct sigaction sebelumnya = sinyal_rinci::pasang(sinyal, SIG_IGN);
             static_cast<void>(::sigaction(sinyal, &sebelumnya, nullptr));
         }
@@ -272,7 +274,7 @@ private:
         }
         sigset_t tertunda;
         static_cast<void>(::sigpending(&tertunda));
-        for (const int sinyal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        for (const int sinyal : semua_penghenti) {
             if (sigismember(&diamati_, sinyal) == 1 && sigismember(&tertunda, sinyal) == 1 && pengamat_ >= 0) {
                 sinyal_rinci::henti_atau_lanjut = 0;
                 return sinyal;
