@@ -327,14 +327,12 @@ public:
 
     // Waits until the terminal is in one-key mode.
     [[nodiscard]] bool tunggu_mode_satu_tombol() const {
-        const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
-        while ((pengaturan().c_lflag & (ICANON | ECHO)) != 0) {
-            if (std::chrono::steady_clock::now() > batas) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+        return tunggu_pengaturan([](const termios& kini) { return (kini.c_lflag & (ICANON | ECHO)) == 0; });
+    }
+
+    // Waits until the terminal has the settings it started with again.
+    [[nodiscard]] bool tunggu_pengaturan_semula() const {
+        return tunggu_pengaturan([this](const termios& kini) { return pengaturan_sama(kini, pengaturan_semula()); });
     }
 
     // A line typed while the shell holds the terminal, as the shell reads it.
@@ -380,6 +378,19 @@ public:
     }
 
 private:
+    // Waits until `cocok` accepts the terminal's settings, looking every 10 ms.
+    template <class Syarat>
+    [[nodiscard]] bool tunggu_pengaturan(Syarat cocok) const {
+        const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
+        while (!cocok(pengaturan())) {
+            if (std::chrono::steady_clock::now() > batas) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
     static void tutup(int fd) {
         if (fd >= 0) {
             WAJIB(::close(fd));

@@ -703,11 +703,7 @@ TEST_P(KeluaranGanjil, AStopWhileTheLineEndWaitsForRoomStops) {
     // Read up to the report's end only: the text then fills the page.
     ASSERT_TRUE(sesi.tunggu_keluaran(kasus.keluaran()));
     sesi.ketik("x");
-    const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
-    while (!pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()) && std::chrono::steady_clock::now() < batas) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+    ASSERT_TRUE(sesi.tunggu_pengaturan_semula());
     sesi.kirim(SIGTSTP);
     ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGTSTP));
     sesi.fg();
