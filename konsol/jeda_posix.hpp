@@ -24,10 +24,10 @@ namespace jeda_rinci {
 inline constexpr std::string_view ajakan = "\nTekan sembarang tombol untuk melanjutkan . . . ";
 
 // The pause's copy of standard output while that is the controlling
-// terminal, or -1. A continue takes it before the interrupted call goes on,
-// and the pause makes it again only where it looks that it is in the
-// foreground: stopped and continued in the background after that look, its
-// write fails instead of landing on the shell's screen.
+// terminal, or -1. A continue takes it before the interrupted call goes on;
+// the pause makes it again, then looks whether it is in the foreground
+// before it writes: stopped and continued in the background after that look,
+// its write fails instead of landing on the shell's screen.
 inline volatile std::sig_atomic_t salinan = -1;
 
 inline void lepas_salinan() {
@@ -38,8 +38,9 @@ inline void lepas_salinan() {
 }
 
 // Whether process group `grup` is that of a shell that ran the program: the
-// session leader's, or an ancestor's, however many command interpreters
-// stand between (Linux's /proc/PID/stat: "PID (NAME) STATE PPID PGRP").
+// session leader's, the parent's, or, where /proc tells (Linux's
+// /proc/PID/stat: "PID (NAME) STATE PPID PGRP"), any ancestor's up to 64
+// levels up; the walk stops at the first it cannot read.
 inline bool grup_cangkang(pid_t grup) {
     if (grup > 0 && (grup == ::tcgetsid(STDIN_FILENO) || grup == ::getpgid(::getppid()))) {
         return true;

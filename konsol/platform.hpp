@@ -22,17 +22,8 @@ namespace konsol::platform {
 
 // The standard handles stay in text mode, so the C runtime turns a line end
 // into CR LF on the way out and back on the way in, as the console expects.
-// One call never moves more than an unsigned int can count. Where size_t
-// is no wider than unsigned (32-bit Windows), there is nothing to narrow.
-template <class Ukuran>
-unsigned paling_banyak(Ukuran banyak) {
-    constexpr unsigned batas = 1U << 30;
-    if constexpr (sizeof(Ukuran) > sizeof(unsigned)) {
-        return banyak < batas ? static_cast<unsigned>(banyak) : batas;
-    } else {
-        return banyak < batas ? banyak : batas;
-    }
-}
+// One call never moves more than 1 GiB, which an unsigned int can count.
+inline unsigned paling_banyak(std::size_t banyak) { return banyak >= 1U << 30 ? 1U << 30 : banyak & 0x3FFF'FFFFU; }
 
 inline std::ptrdiff_t baca_mentah(char* tujuan, std::size_t banyak) { return _read(0, tujuan, paling_banyak(banyak)); }
 
@@ -90,11 +81,9 @@ inline int tunggu_fd(int fd, bool tulis, int milidetik, const sigset_t* topeng, 
         FD_SET(lain, &dibaca);
     }
     const int hasil = ::pselect((fd > lain ? fd : lain) + 1, &dibaca, &ditulis, nullptr, sampai, topeng);
-    if (hasil <= 0) {
-        return hasil;
-    }
-    return (fd >= 0 && FD_ISSET(fd, tulis ? &ditulis : &dibaca) ? 1 : 0) |
-           (lain >= 0 && FD_ISSET(lain, &dibaca) ? 2 : 0);
+    return hasil <= 0 ? hasil
+                      : (fd >= 0 && FD_ISSET(fd, tulis ? &ditulis : &dibaca) ? 1 : 0) |
+                            (lain >= 0 && FD_ISSET(lain, &dibaca) ? 2 : 0);
 }
 
 [[nodiscard]] inline bool bisa_ditunggu(int fd) {
@@ -138,10 +127,7 @@ inline bool tulis_sekali(const char* data, std::size_t banyak, std::size_t& tert
             tertulis = static_cast<std::size_t>(hasil);
             return true;
         }
-        if (hasil == 0) {
-            return false;
-        }
-        if (errno != EINTR && (!belum_siap(errno) || !tunggu_siap(STDOUT_FILENO, true))) {
+        if (hasil == 0 || (errno != EINTR && (!belum_siap(errno) || !tunggu_siap(STDOUT_FILENO, true)))) {
             return false;
         }
     }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <initializer_list>
 #include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -26,25 +25,22 @@ inline constexpr int semua_penghenti[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Those whose default does nothing, wherever the system has them: BSD's IO
 // among them, which where it is POSIX's POLL, as on Linux, ends the process.
-[[nodiscard]] inline bool sinyal_tanpa_tindakan(int sinyal) {
-    for (const int diabaikan : {
-             SIGCHLD, SIGURG, SIGWINCH,
+inline constexpr int diabaikan_bawaan[] = {
+    SIGCHLD,
+    SIGURG,
+    SIGWINCH,
 #if defined(SIGINFO) && (!defined(SIGPWR) || SIGINFO != SIGPWR)
-                 SIGINFO,
+    SIGINFO,
 #endif
 #if defined(SIGIO) && (!defined(SIGPOLL) || SIGIO != SIGPOLL)
-                 SIGIO,
+    SIGIO,
 #endif
 #ifdef SIGTHR
-                 SIGTHR,
+    SIGTHR,
 #endif
-         }) {
-        if (sinyal == diabaikan) {
-            return true;
-        }
-    }
-    return false;
-}
+};
+
+[[nodiscard]] inline bool sinyal_tanpa_tindakan(int sinyal) { return std::ranges::count(diabaikan_bawaan, sinyal) > 0; }
 
 // Every signal whose default action ends the process and that a handler can
 // catch, real-time ones included.
@@ -222,8 +218,9 @@ public:
         return sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGCONT), panggil);
     }
 
-    // Returns false when the kernel refuses to put `pengaturan` on the
-    // terminal because another process group holds it. It refuses only with
+    // Returns false when `pengaturan` could not be put on the terminal, as
+    // when the kernel refuses because another process group holds it. It
+    // refuses only with
     // TTOU caught and let in, as it is here even if it was ignored or blocked
     // at the start; then it also sends TTOU to the program's process group,
     // which stops a partner (`tee` in `prog | tee log`) that does not ignore it.
