@@ -59,22 +59,22 @@ inline constexpr int diabaikan_bawaan[] = {
 namespace sinyal_rinci {
 
 // What the handlers have seen since the catcher last looked: a signal that
-// ends the program, and the later of a stop and a continue.
+// ends the program, and a continue.
 inline volatile std::sig_atomic_t pengakhir = 0;
-inline volatile std::sig_atomic_t henti_atau_lanjut = 0;
+inline volatile std::sig_atomic_t lanjut = 0;
 inline volatile std::sig_atomic_t ttou_datang = 0;
 // Run at every continue, before the interrupted call goes on.
 inline void (*volatile saat_lanjut)() = nullptr;
 
 inline void catat(int sinyal) {
     const int galat = errno;  // the interrupted call may read it next
-    if (sinyal_pengakhir(sinyal)) {
+    if (sinyal != SIGCONT) {
         pengakhir = sinyal;
     } else {
-        henti_atau_lanjut = sinyal;
-    }
-    if (sinyal == SIGCONT && saat_lanjut != nullptr) {
-        saat_lanjut();
+        lanjut = 1;
+        if (saat_lanjut != nullptr) {
+            saat_lanjut();
+        }
     }
     errno = galat;
 }
@@ -130,24 +130,27 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
 
 }  // namespace sinyal_rinci
 
+// How often a wait looks for a pending stop where no descriptor shows one:
+// a Ctrl-Z acts within this time.
+inline constexpr int selang_lihat_henti_ms = 50;
+
 // For its lifetime every signal is held back. One that ends the program is
 // caught, and let in only in the waits and the calls that let one in; so is
 // CONT, which continues the program whatever is done with it. A stop stays
-// held back and pending even in the waits, which a descriptor wakes, so
-// that the kernel discards it if a continue comes later; the pause lets it
-// act once the terminal is given back. Where no such descriptor can be had,
-// a stop is caught too, and raised again, pending, once the pause takes note
-// of it; a continue that comes in between is then lost. A signal ignored at
-// the start stays ignored; one blocked then stays blocked in every wait, a
-// stop too, which then never acts. A fault of the program's own still ends
-// it: the kernel ends a program whose fault is held back, and the handler
-// goes after one. The destructor gives back the dispositions and the mask,
-// so a signal held back since the last wait is delivered then.
+// held back and pending even in the waits, so that the kernel discards it
+// if a continue comes later; a wait ends once one is pending, at once where
+// a descriptor shows it, and the pause lets it act once the terminal is
+// given back. A signal ignored at the start stays ignored; one blocked then
+// stays blocked in every wait, a stop too, which then never acts. A fault
+// of the program's own still ends it: the kernel ends a program whose fault
+// is held back, and the handler goes after one. The destructor gives back
+// the dispositions and the mask, so a signal held back since the last wait
+// is delivered then.
 class penangkap_sinyal {
 public:
     explicit penangkap_sinyal(void (*saat_lanjut)()) {
         sinyal_rinci::pengakhir = 0;
-        sinyal_rinci::henti_atau_lanjut = 0;
+        sinyal_rinci::lanjut = 0;
         sinyal_rinci::saat_lanjut = saat_lanjut;
         // Held back before any handler is in place: those not caught too,
         // which do nothing when let in.
@@ -157,24 +160,21 @@ public:
         sigemptyset(&diamati_);
         for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
             // Some numbers belong to the C library, which refuses them.
-            dipakai_[sinyal] = ::sigaction(sinyal, nullptr, &semula_[sinyal]) == 0 &&
+            const bool bebas = ::sigaction(sinyal, nullptr, &semula_[sinyal]) == 0 &&
                                (sinyal == SIGCONT || semula_[sinyal].sa_handler != SIG_IGN);
-            if (dipakai_[sinyal] && sinyal_penghenti(sinyal) && sigismember(&topeng_semula_, sinyal) == 0) {
-                sigaddset(&diamati_, sinyal);
-            }
-        }
-        pengamat_ = sinyal_rinci::buat_pengamat(diamati_);
-        for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
-            dipakai_[sinyal] = dipakai_[sinyal] && (sinyal == SIGCONT || sinyal_pengakhir(sinyal) ||
-                                                    (pengamat_ < 0 && sinyal_penghenti(sinyal)));
-            if (pengamat_ >= 0 && sinyal_penghenti(sinyal)) {
+            if (sinyal_penghenti(sinyal)) {
                 sigaddset(&topeng_tunggu_, sinyal);
+                if (bebas && sigismember(&topeng_semula_, sinyal) == 0) {
+                    sigaddset(&diamati_, sinyal);
+                }
             }
+            dipakai_[sinyal] = bebas && (sinyal == SIGCONT || sinyal_pengakhir(sinyal));
             if (dipakai_[sinyal]) {
                 static_cast<void>(sinyal_rinci::pasang(
                     sinyal, sinyal_rinci::catat, sinyal_kesalahan(sinyal) ? static_cast<int>(SA_RESETHAND) : 0));
             }
         }
+        pengamat_ = sinyal_rinci::buat_pengamat(diamati_);
     }
 
     ~penangkap_sinyal() {
@@ -202,7 +202,8 @@ public:
             if (const int sinyal = ambil(); sinyal != 0) {
                 return sinyal;
             }
-            const int siap = tunggu_fd(fd, tulis, -1, &topeng_tunggu_, pengamat_);
+            const int siap =
+                tunggu_fd(fd, tulis, pengamat_ < 0 ? selang_lihat_henti_ms : -1, &topeng_tunggu_, pengamat_);
             if (siap < 0 && errno != EINTR) {
                 return -1;
             }
@@ -237,19 +238,16 @@ public:
         return hasil == 0;
     }
 
-    // Lets the stop `sinyal`, pending by now, do what it did before the
-    // catcher, even if it was blocked: the process stops in here. Returns
+    // Lets the stop `sinyal`, pending by now, act, even if it was blocked at
+    // the start: the process stops in here. Returns
     // what came meanwhile, an ending signal (`kill %1` sends TERM, then CONT)
     // before SIGCONT, or 0 when the process did not stop: the stop was
     // ignored, discarded by a later continue, or discarded by the kernel, as
     // in an orphaned process group (none of its members has a parent in
     // another group of the same session, which could continue it).
     [[nodiscard]] int biarkan_berhenti(int sinyal) const {
-        struct sigaction catatan {};
-        static_cast<void>(::sigaction(sinyal, &semula_[sinyal], &catatan));
         const sigset_t topeng = sinyal_rinci::tanpa(sinyal_rinci::tanpa(topeng_luar_, sinyal), SIGCONT);
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng, [] { return 0; }));
-        static_cast<void>(::sigaction(sinyal, &catatan, nullptr));
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng_tunggu_, [] { return 0; }));
         return ambil();
     }
@@ -271,18 +269,16 @@ private:
         }
         sigset_t tertunda;
         static_cast<void>(::sigpending(&tertunda));
+        // A continue that came before a pending stop is past.
         for (const int sinyal : semua_penghenti) {
-            if (sigismember(&diamati_, sinyal) == 1 && sigismember(&tertunda, sinyal) == 1 && pengamat_ >= 0) {
-                sinyal_rinci::henti_atau_lanjut = 0;
+            if (sigismember(&diamati_, sinyal) == 1 && sigismember(&tertunda, sinyal) == 1) {
+                sinyal_rinci::lanjut = 0;
                 return sinyal;
             }
         }
-        const int sinyal = sinyal_rinci::henti_atau_lanjut;
-        sinyal_rinci::henti_atau_lanjut = 0;
-        if (sinyal_penghenti(sinyal)) {
-            static_cast<void>(std::raise(sinyal));
-        }
-        return sinyal;
+        const bool lanjut = sinyal_rinci::lanjut != 0;
+        sinyal_rinci::lanjut = 0;
+        return lanjut ? SIGCONT : 0;
     }
 
     struct sigaction semula_[NSIG] {};  // by signal number

@@ -58,7 +58,7 @@ TEST(Sinyal, TheHandlerLeavesErrnoAsTheInterruptedCallSetIt) {
     EXPECT_EQ(dilanjutkan, 1);
     rinci::saat_lanjut = nullptr;
     rinci::pengakhir = 0;
-    rinci::henti_atau_lanjut = 0;
+    rinci::lanjut = 0;
 }
 
 // Which signals the pause treats as doing nothing, ending the program or

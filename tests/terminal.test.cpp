@@ -111,6 +111,28 @@ bool sampai_jeda_di_keluaran(cangkang_semu& sesi, const kasus_program& kasus) {
     return sesi.tunggu_keluaran(ajakan_jeda) && sesi.tunggu_mode_satu_tombol();
 }
 
+#ifdef __linux__
+// Starts the program and lowers its descriptor limit to `batas_fd` at the
+// first prompt, then answers every prompt and waits for the pause.
+bool sampai_jeda_dengan_batas(cangkang_semu& sesi, const kasus_program& kasus, rlim_t batas_fd) {
+    if (!sesi.tunggu_layar(kasus.dialog.front().ajakan)) {
+        return false;
+    }
+    rlimit batas{};
+    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, nullptr, &batas));
+    batas.rlim_cur = batas_fd;
+    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, &batas, nullptr));
+    sesi.ketik(kasus.dialog.front().jawaban);
+    for (std::size_t i = 1; i < kasus.dialog.size(); ++i) {
+        if (!sesi.tunggu_layar(kasus.dialog[i].ajakan)) {
+            return false;
+        }
+        sesi.ketik(kasus.dialog[i].jawaban);
+    }
+    return sesi.tunggu_layar(ajakan_jeda) && sesi.tunggu_mode_satu_tombol();
+}
+#endif
+
 // Ctrl-Z at the pause, then `fg`: the job stops and goes on, and the pause
 // shows its text again on a fresh line and waits in one-key mode.
 bool ctrl_z_lalu_fg(cangkang_semu& sesi) {
@@ -1046,16 +1068,17 @@ TEST_P(Balapan, BgThenFgAtOnceAfterAStopNeverLeavesThePauseSilent) {
     std::cout << "back in the foreground at the pause in " << di_depan << " of 60 runs\n";
 }
 
-// `kill -TSTP` and then `kill -CONT` 10 to 100 microseconds apart: the
-// later of the two wins, so the job is never left stopped, as `sleep` is not.
-TEST_P(Balapan, AContinueJustAfterAStopIsNeverLost) {
-    const kasus_program& kasus = GetParam();
+// `kill -TSTP` and then `kill -CONT` 10 to 100 microseconds apart, at 40
+// pauses of `kasus` that `sampai` reaches: the later of the two wins, so the
+// job is never left stopped, as `sleep` is not.
+template <class Sampai>
+void lanjut_sesudah_henti_tidak_hilang(const kasus_program& kasus, Sampai sampai) {
     std::mt19937 acak{20261232};  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same timings every run
     std::uniform_int_distribution<int> mikrodetik{10, 100};
     int terhenti = 0;
     for (int kali = 0; kali < 40; ++kali) {
         cangkang_semu sesi{kasus.program, {}};
-        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        ASSERT_TRUE(sampai(sesi)) << sesi.layar();
         sesi.kirim(SIGTSTP);
         sibuk_selama(std::chrono::microseconds(mikrodetik(acak)));
         sesi.kirim(SIGCONT);
@@ -1084,6 +1107,11 @@ TEST_P(Balapan, AContinueJustAfterAStopIsNeverLost) {
         }
     }
     std::cout << "left stopped in " << terhenti << " of 40 runs\n";
+}
+
+TEST_P(Balapan, AContinueJustAfterAStopIsNeverLost) {
+    const kasus_program& kasus = GetParam();
+    lanjut_sesudah_henti_tidak_hilang(kasus, [&](cangkang_semu& sesi) { return sampai_jeda(sesi, kasus); });
 }
 
 // Program A stopped, B run in the foreground to its pause, then A
@@ -1159,28 +1187,6 @@ TEST_P(BukanPemimpinGrup, ThePauseStopsAndGoesOnWithTheJob) {
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
 }
 
-#ifdef __linux__
-// Starts the program and lowers its descriptor limit to `batas_fd` at the
-// first prompt, then answers every prompt and waits for the pause.
-bool sampai_jeda_dengan_batas(cangkang_semu& sesi, const kasus_program& kasus, rlim_t batas_fd) {
-    if (!sesi.tunggu_layar(kasus.dialog.front().ajakan)) {
-        return false;
-    }
-    rlimit batas{};
-    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, nullptr, &batas));
-    batas.rlim_cur = batas_fd;
-    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, &batas, nullptr));
-    sesi.ketik(kasus.dialog.front().jawaban);
-    for (std::size_t i = 1; i < kasus.dialog.size(); ++i) {
-        if (!sesi.tunggu_layar(kasus.dialog[i].ajakan)) {
-            return false;
-        }
-        sesi.ketik(kasus.dialog[i].jawaban);
-    }
-    return sesi.tunggu_layar(ajakan_jeda) && sesi.tunggu_mode_satu_tombol();
-}
-#endif
-
 // With no descriptor free for the pause's copy of the terminal (`ulimit -n
 // 3`, set once the program runs), it writes to standard output itself, also
 // where standard input is open for reading only (`< /dev/tty`).
@@ -1222,6 +1228,18 @@ TEST_P(TanpaDeskriptorBebas, WithTheLimitAtZeroTermEndsAndTstpStops) {
     sesi.ketik("x");
     EXPECT_EQ(sesi.tunggu_keluar(), 0);
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+#endif
+}
+
+// With the limit at 0 no descriptor can watch for a stop either; the later
+// of a stop and a continue still wins.
+TEST_P(TanpaDeskriptorBebas, WithTheLimitAtZeroAContinueJustAfterAStopIsNeverLost) {
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux lets a test lower another process's descriptor limit";
+#else
+    const kasus_program& kasus = GetParam();
+    lanjut_sesudah_henti_tidak_hilang(kasus,
+                                      [&](cangkang_semu& sesi) { return sampai_jeda_dengan_batas(sesi, kasus, 0); });
 #endif
 }
 
