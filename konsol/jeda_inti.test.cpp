@@ -2,144 +2,266 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using namespace konsol::jeda_inti;
 
-// A state a row applies to: a field left empty matches every value.
-struct pola {
-    std::optional<tahap> tahap_jeda = std::nullopt;
-    std::optional<teks> teks_jeda = std::nullopt;
-    std::optional<pengaturan> terminal = std::nullopt;
-    std::optional<bool> di_depan = std::nullopt;
-    std::optional<bool> henti = std::nullopt;
-    std::optional<bool> keluaran_terminal = std::nullopt;
+// Whose settings are on the terminal.
+enum class di_terminal : std::uint8_t { semula, satu_tombol, lain };
 
-    [[nodiscard]] bool cocok(const keadaan& k) const {
-        return (!tahap_jeda || *tahap_jeda == k.tahap_jeda) && (!teks_jeda || *teks_jeda == k.teks_jeda) &&
-               (!terminal || *terminal == k.terminal) && (!di_depan || *di_depan == k.di_depan) &&
-               (!henti || *henti == k.henti) && (!keluaran_terminal || *keluaran_terminal == k.keluaran_terminal);
+// The world around the pause, as far as its promises need: who holds the
+// terminal, whose settings are on it, and what is pending. It is changed by
+// what the pause does, and, between two of its steps, by what a user, a
+// shell or another program may do.
+struct dunia {
+    bool depan = true;      // the pause's process group holds the terminal
+    bool cangkang = false;  // else a shell that ran it does, not another job
+    di_terminal pengaturan = di_terminal::semula;
+    bool semula_satu_tombol = false;  // the found settings are one-key ones already
+    bool ke_terminal = true;          // standard output is the terminal
+    bool henti = false;               // a stop is pending
+    bool induk_pergi = false;
+
+    friend constexpr auto operator<=>(const dunia&, const dunia&) = default;
+};
+
+// What the pause learns after an action: the facts of the world, and what
+// the signals brought.
+kabar kabar_dari(const dunia& w, hasil dari, int akhir = 0, bool lanjut = false, bool dari_cangkang = false) {
+    return {.dari_tindakan = dari,
+            .akhir = akhir,
+            .henti = w.henti,
+            .lanjut = lanjut,
+            .lanjut_cangkang = lanjut && dari_cangkang,
+            .di_depan = w.depan,
+            .satu_tombol = w.pengaturan == di_terminal::satu_tombol ||
+                           (w.pengaturan == di_terminal::semula && w.semula_satu_tombol),
+            .cangkang_memegang = !w.depan && w.cangkang,
+            .induk_pergi = w.induk_pergi,
+            .keluaran_terminal = w.ke_terminal};
+}
+
+// One way the world may go on after an action, and what the pause then learns.
+struct kelanjutan {
+    dunia w;
+    kabar f;
+    const char* apa;
+};
+
+// Stopped by anything, a job is continued in one of these ways; `w` is the
+// world before the stop, and a continue discards every pending stop.
+std::vector<kelanjutan> sesudah_henti(dunia w, hasil dari) {
+    std::vector<kelanjutan> semua;
+    w.henti = false;
+    // The shell took the terminal, and put its own settings on it or left them.
+    for (const bool ganti : {false, true}) {
+        dunia di_cangkang = w;
+        di_cangkang.depan = false;
+        di_cangkang.cangkang = true;
+        if (ganti) {
+            di_cangkang.pengaturan = di_terminal::lain;
+        }
+        dunia fg = di_cangkang;
+        fg.depan = true;
+        semua.push_back({fg, kabar_dari(fg, dari, 0, true, true), "the shell's fg"});
+        semua.push_back({di_cangkang, kabar_dari(di_cangkang, dari, 0, true, true), "the shell's bg"});
+        // `kill %1`: TERM, then CONT, in the background.
+        semua.push_back({di_cangkang, kabar_dari(di_cangkang, dari, 15, true, true), "killed while stopped"});
+        // Stopped again before the continue's handler ran: the kernel
+        // discarded the continue.
+        dunia lagi = di_cangkang;
+        lagi.henti = true;
+        semua.push_back({lagi, kabar_dari(lagi, dari), "bg, then a stop"});
     }
-    // The fields it names, set in `k`.
-    [[nodiscard]] keadaan pasang(keadaan k) const {
-        k.tahap_jeda = tahap_jeda.value_or(k.tahap_jeda);
-        k.teks_jeda = teks_jeda.value_or(k.teks_jeda);
-        k.terminal = terminal.value_or(k.terminal);
-        k.di_depan = di_depan.value_or(k.di_depan);
-        k.henti = henti.value_or(k.henti);
-        k.keluaran_terminal = keluaran_terminal.value_or(k.keluaran_terminal);
-        return k;
+    // Another job's pause has the terminal, with the same one-key settings.
+    dunia lain = w;
+    lain.depan = false;
+    lain.cangkang = false;
+    lain.pengaturan = di_terminal::satu_tombol;
+    semua.push_back({lain, kabar_dari(lain, dari, 0, true, true), "another job's pause"});
+    // Continued by a program that no shell saw stop it (cpulimit).
+    semua.push_back({w, kabar_dari(w, dari, 0, true, false), "a continue no shell saw"});
+    return semua;
+}
+
+// How the world may go on once the pause did `t` in `w`: what the action
+// came to, then at most one thing from outside before the next look.
+std::vector<kelanjutan> sesudah(tindakan t, const dunia& w) {
+    std::vector<std::pair<dunia, hasil>> langsung;
+    dunia u = w;
+    switch (t) {
+        case tindakan::pasang_satu_tombol:
+        case tindakan::kembalikan:
+            u.pengaturan = t == tindakan::kembalikan ? di_terminal::semula : di_terminal::satu_tombol;
+            langsung.emplace_back(w.depan ? u : w, w.depan ? hasil::selesai : hasil::ditolak);
+            break;
+        case tindakan::lepas_di_belakang:
+            u.pengaturan = di_terminal::semula;
+            langsung.emplace_back(u, hasil::selesai);
+            break;
+        case tindakan::tulis_teks:
+        case tindakan::tulis_teks_lagi:
+        case tindakan::tulis_baris:
+            if (w.henti) {
+                langsung.emplace_back(w, hasil::tertahan);
+                break;
+            }
+            for (const hasil h : {hasil::selesai, hasil::sebagian, hasil::tertahan}) {
+                langsung.emplace_back(w, h);
+            }
+            break;
+        case tindakan::tunggu_ruang:
+            langsung.emplace_back(w, hasil::tidak_ada);
+            langsung.emplace_back(w, hasil::gagal);
+            break;
+        case tindakan::tunggu_tombol:
+            langsung.emplace_back(w, hasil::tidak_ada);
+            langsung.emplace_back(w, hasil::tombol);
+            break;
+        case tindakan::berhenti: {
+            std::vector<kelanjutan> semua = sesudah_henti(w, hasil::tidak_ada);
+            // Or it did not stop: the stop was ignored, or the kernel
+            // discarded it in an orphaned process group.
+            u.henti = false;
+            semua.push_back({u, kabar_dari(u, hasil::tidak_ada), "the stop did nothing"});
+            return semua;
+        }
+        case tindakan::buang_ttin:
+            u.henti = false;
+            langsung.emplace_back(u, hasil::tidak_ada);
+            break;
+        case tindakan::akhiri: return {};
+    }
+    std::vector<kelanjutan> semua;
+    for (const auto& [v, h] : langsung) {
+        semua.push_back({v, kabar_dari(v, h), "nothing else"});
+        semua.push_back({v, kabar_dari(v, h, 15), "an ending signal"});
+        dunia henti = v;
+        henti.henti = true;
+        semua.push_back({henti, kabar_dari(henti, h), "a stop sent"});
+        for (const kelanjutan& k : sesudah_henti(v, h)) {
+            semua.push_back({k.w, k.f, k.apa});
+        }
+        dunia yatim = v;
+        yatim.induk_pergi = true;
+        semua.push_back({yatim, kabar_dari(yatim, h), "the parent ended"});
+        yatim.depan = false;
+        yatim.cangkang = true;
+        semua.push_back({yatim, kabar_dari(yatim, h), "the parent ended and the shell took the terminal"});
+    }
+    return semua;
+}
+
+// What a quiet world gives back for `t`: it did what it was asked, and
+// nothing else happened.
+kabar sesudah_tenang(tindakan t, dunia& w) {
+    const kelanjutan pertama = sesudah(t, w).front();
+    w = pertama.w;
+    return pertama.f;
+}
+
+// A point of the walk: the pause's state, the world, what the pause has
+// just learnt, and what its user has seen.
+struct titik {
+    keadaan k;
+    dunia w;
+    kabar f;
+    bool teks_keluar = false;       // some of the text is on the screen
+    bool salinan_terutang = false;  // the shell wrote below it, and no new copy has come since
+
+    [[nodiscard]] auto kunci() const {
+        return std::tuple{static_cast<int>(k.tahap_jeda),
+                          static_cast<int>(k.teks_jeda),
+                          k.dikembalikan,
+                          static_cast<int>(k.dilakukan),
+                          k.sinyal,
+                          w,
+                          static_cast<int>(f.dari_tindakan),
+                          f.akhir,
+                          f.lanjut,
+                          f.lanjut_cangkang,
+                          teks_keluar,
+                          salinan_terutang};
     }
 };
 
-constexpr auto menunggu = tahap::menunggu;
-constexpr auto berakhir = tahap::berakhir;
-constexpr auto diakhiri = tahap::diakhiri;
-constexpr auto semula = pengaturan::semula;
-constexpr auto satu_tombol = pengaturan::satu_tombol;
-constexpr auto lain = pengaturan::lain;
+void PrintTo(const titik& t, std::ostream* os) {
+    *os << "state {tahap " << static_cast<int>(t.k.tahap_jeda) << ", teks " << static_cast<int>(t.k.teks_jeda)
+        << ", dikembalikan " << t.k.dikembalikan << ", after action " << static_cast<int>(t.k.dilakukan)
+        << "}; world {depan " << t.w.depan << ", shell " << t.w.cangkang << ", settings "
+        << static_cast<int>(t.w.pengaturan) << ", found are one-key " << t.w.semula_satu_tombol << ", output terminal "
+        << t.w.ke_terminal << ", stop " << t.w.henti << ", parent gone " << t.w.induk_pergi << "}; facts {result "
+        << static_cast<int>(t.f.dari_tindakan) << ", end " << t.f.akhir << ", continued " << t.f.lanjut
+        << " by a shell " << t.f.lanjut_cangkang << "}";
+}
 
-// What each event changes, in the first row that matches; then the action
-// it leads to at once, or else what comes next from the state it leaves.
-struct efek {
-    peristiwa datang;
-    pola bila;
-    pola jadi;
-    std::optional<tindakan> langsung = std::nullopt;
-};
+// The promises a user can hold the pause to, whatever its rules; each
+// returns what was broken, or nothing.
+std::string dilanggar(const titik& t, const langkah& l) {
+    const tindakan d = l.lakukan;
+    const bool tulis = d == tindakan::tulis_teks || d == tindakan::tulis_teks_lagi || d == tindakan::tulis_baris;
+    const bool menunggu = d == tindakan::tunggu_tombol || d == tindakan::tunggu_ruang;
+    if ((d == tindakan::akhiri || d == tindakan::berhenti) && t.w.depan && t.w.pengaturan != di_terminal::semula) {
+        return "it ends or stops in the foreground without the settings it found";
+    }
+    if (tulis && !t.w.depan && t.w.ke_terminal) {
+        return "it writes to the terminal from the background";
+    }
+    if ((menunggu || d == tindakan::berhenti) && l.sesudahnya.tahap_jeda == tahap::diakhiri) {
+        return "it waits after an ending signal";
+    }
+    if (d == tindakan::berhenti && !t.w.depan && t.w.cangkang && t.w.pengaturan == di_terminal::satu_tombol) {
+        return "it stops with its one-key settings on the terminal of a shell that ran it";
+    }
+    if (d == tindakan::lepas_di_belakang && (t.w.depan || !t.w.cangkang || t.w.pengaturan == di_terminal::lain)) {
+        return "from the background it changes the settings of a shell, or of a terminal no shell of its own holds";
+    }
+    if (d == tindakan::tunggu_tombol && t.salinan_terutang) {
+        return "after the shell wrote below its text, it awaits the key without the text again";
+    }
+    if (d == tindakan::tulis_teks_lagi && !t.salinan_terutang) {
+        return "it writes its text again though no shell wrote below it";
+    }
+    return {};
+}
 
-const std::vector<efek> semua_efek = {
-    // Started in the background, the pause stops first.
-    {peristiwa::mulai, {.di_depan = false}, {.henti = true}},
-    {peristiwa::mulai, {}, {.henti = false}},
-    // Once a held stop or the end is due, the settings asked for were the found ones.
-    {peristiwa::diatur, {.tahap_jeda = menunggu, .henti = false}, {.terminal = satu_tombol}},
-    {peristiwa::diatur, {}, {.terminal = semula}},
-    {peristiwa::ditolak, {}, {.di_depan = false}},
-    {peristiwa::tertulis, {.tahap_jeda = menunggu}, {.teks_jeda = teks::penuh}},
-    {peristiwa::tertulis, {}, {}, tindakan::akhiri},
-    // The rest of the text waits for room; after an ending signal, the
-    // line end does not.
-    {peristiwa::sebagian_tertulis, {.tahap_jeda = menunggu}, {.teks_jeda = teks::sebagian}, tindakan::tunggu_ruang},
-    {peristiwa::sebagian_tertulis, {.tahap_jeda = berakhir}, {}, tindakan::tunggu_ruang},
-    {peristiwa::sebagian_tertulis, {}, {}, tindakan::akhiri},
-    {peristiwa::tertahan, {.tahap_jeda = diakhiri}, {}, tindakan::akhiri},
-    {peristiwa::tertahan, {}, {}, tindakan::tunggu_ruang},
-    {peristiwa::ada_ruang, {}, {}},
-    {peristiwa::tombol, {.tahap_jeda = menunggu}, {.tahap_jeda = berakhir}},
-    {peristiwa::tombol, {}, {}},
-    {peristiwa::masukan_habis, {.tahap_jeda = menunggu}, {.tahap_jeda = berakhir}},
-    {peristiwa::masukan_habis, {}, {}},
-    // An ending signal wins over a stop, before it and after it.
-    {peristiwa::henti, {.tahap_jeda = diakhiri}, {.henti = false}},
-    {peristiwa::henti, {}, {.henti = true}},
-    {peristiwa::akhir, {}, {.tahap_jeda = diakhiri, .henti = false}},
-    // A continue cancels a held stop.
-    {peristiwa::lanjut_di_belakang, {}, {.di_depan = false, .henti = false}},
-    // The shell wrote on the screen: text that is out goes out anew.
-    {peristiwa::lanjut_di_depan,
-     {.teks_jeda = teks::sebagian},
-     {.teks_jeda = teks::ulang, .terminal = lain, .di_depan = true, .henti = false}},
-    {peristiwa::lanjut_di_depan,
-     {.teks_jeda = teks::penuh},
-     {.teks_jeda = teks::ulang, .terminal = lain, .di_depan = true, .henti = false}},
-    {peristiwa::lanjut_di_depan, {}, {.terminal = lain, .di_depan = true, .henti = false}},
-    // Nothing the user sees changed: what is left of the text goes on.
-    {peristiwa::lanjut_di_depan_sendiri, {}, {.terminal = satu_tombol, .di_depan = true, .henti = false}},
-    {peristiwa::tidak_berhenti, {}, {.henti = false}},
-    {peristiwa::tunggu_gagal, {.tahap_jeda = menunggu}, {.tahap_jeda = berakhir}},
-    {peristiwa::tunggu_gagal, {}, {}, tindakan::akhiri},
-};
+// Whether, in a quiet world, a wait, a stop or the end comes within a few
+// steps from `t`.
+bool menunggu_segera(titik t) {
+    keadaan k = t.k;
+    kabar f = t.f;
+    for (int langkah_ke = 0; langkah_ke < 8; ++langkah_ke) {
+        const langkah l = putuskan(k, f);
+        if (l.lakukan == tindakan::tunggu_tombol || l.lakukan == tindakan::tunggu_ruang ||
+            l.lakukan == tindakan::berhenti || l.lakukan == tindakan::akhiri) {
+            return true;
+        }
+        k = l.sesudahnya;
+        f = sesudah_tenang(l.lakukan, t.w);
+    }
+    return false;
+}
 
-// What comes next from a state, in the first row that matches.
-struct berikut {
-    pola bila;
-    tindakan lakukan;
-    pola jadi = {};
-};
-
-const std::vector<berikut> semua_berikut = {
-    {{.terminal = satu_tombol, .di_depan = true, .henti = true}, tindakan::kembalikan},
-    // While it is stopped, the shell may put its own settings on.
-    {{.terminal = semula, .henti = true}, tindakan::berhenti, {.terminal = lain}},
-    {{.henti = true}, tindakan::berhenti},
-    {{.tahap_jeda = menunggu, .terminal = semula, .di_depan = true}, tindakan::pasang_satu_tombol},
-    {{.tahap_jeda = menunggu, .terminal = lain, .di_depan = true}, tindakan::pasang_satu_tombol},
-    {{.tahap_jeda = menunggu, .teks_jeda = teks::ulang, .di_depan = true},
-     tindakan::tulis_teks_lagi,
-     {.teks_jeda = teks::sebagian}},
-    {{.tahap_jeda = menunggu, .teks_jeda = teks::penuh, .di_depan = true}, tindakan::tunggu_tombol},
-    {{.tahap_jeda = menunggu, .di_depan = true}, tindakan::tulis_teks},
-    // Continued in the background, or refused there: the pause is over.
-    {{.tahap_jeda = menunggu, .terminal = satu_tombol, .di_depan = false},
-     tindakan::lepas_di_belakang,
-     {.tahap_jeda = berakhir}},
-    {{.tahap_jeda = menunggu, .di_depan = false, .keluaran_terminal = true},
-     tindakan::akhiri,
-     {.tahap_jeda = berakhir}},
-    {{.tahap_jeda = menunggu, .di_depan = false}, tindakan::tulis_baris, {.tahap_jeda = berakhir}},
-    // The found settings back in the foreground, whoever's are on.
-    {{.terminal = satu_tombol, .di_depan = true}, tindakan::kembalikan},
-    {{.terminal = lain, .di_depan = true}, tindakan::kembalikan},
-    // From the background only its own, and not always.
-    {{.terminal = satu_tombol}, tindakan::lepas_di_belakang},
-    // The shell's screen gets nothing from the background.
-    {{.di_depan = false, .keluaran_terminal = true}, tindakan::akhiri},
-    {{}, tindakan::tulis_baris},
-};
-
-std::vector<keadaan> semua_keadaan() {
-    std::vector<keadaan> semua;
-    for (const tahap t : {menunggu, berakhir, diakhiri}) {
-        for (const teks x : {teks::belum, teks::sebagian, teks::penuh, teks::ulang}) {
-            for (const pengaturan p : {semula, satu_tombol, lain}) {
-                for (const int bit : {0, 1, 2, 3, 4, 5, 6, 7}) {
-                    semua.push_back({t, x, p, (bit & 1) != 0, (bit & 2) != 0, (bit & 4) != 0});
+std::vector<titik> titik_awal() {
+    std::vector<titik> semua;
+    for (const bool depan : {true, false}) {
+        for (const bool cangkang : {true, false}) {
+            for (const bool semula_satu_tombol : {false, true}) {
+                for (const bool ke_terminal : {true, false}) {
+                    const dunia w{.depan = depan,
+                                  .cangkang = !depan && cangkang,
+                                  .semula_satu_tombol = semula_satu_tombol,
+                                  .ke_terminal = ke_terminal,
+                                  .henti = true};  // the TTIN of the start
+                    semua.push_back({keadaan{}, w, kabar_dari(w, hasil::tidak_ada)});
                 }
             }
         }
@@ -147,107 +269,97 @@ std::vector<keadaan> semua_keadaan() {
     return semua;
 }
 
-constexpr peristiwa semua_peristiwa[] = {
-    peristiwa::mulai,
-    peristiwa::diatur,
-    peristiwa::ditolak,
-    peristiwa::tertulis,
-    peristiwa::sebagian_tertulis,
-    peristiwa::tertahan,
-    peristiwa::ada_ruang,
-    peristiwa::tombol,
-    peristiwa::masukan_habis,
-    peristiwa::henti,
-    peristiwa::akhir,
-    peristiwa::lanjut_di_belakang,
-    peristiwa::lanjut_di_depan,
-    peristiwa::lanjut_di_depan_sendiri,
-    peristiwa::tidak_berhenti,
-    peristiwa::tunggu_gagal,
-};
-
-}  // namespace
-
-namespace konsol::jeda_inti {
-
-void PrintTo(const keadaan& k, std::ostream* os) {
-    *os << "{tahap " << static_cast<int>(k.tahap_jeda) << ", teks " << static_cast<int>(k.teks_jeda) << ", terminal "
-        << static_cast<int>(k.terminal) << ", di_depan " << k.di_depan << ", henti " << k.henti
-        << ", keluaran_terminal " << k.keluaran_terminal << "}";
-}
-
-}  // namespace konsol::jeda_inti
-
-namespace {
-
-// Every state with every event does what the two tables say, and every row
-// of them is the one that decides some case.
-TEST(JedaInti, EveryStateWithEveryEventDoesWhatTheTablesSay) {
-    std::vector<bool> efek_dipakai(semua_efek.size());
-    std::vector<bool> berikut_dipakai(semua_berikut.size());
-    for (const keadaan& k : semua_keadaan()) {
-        for (const peristiwa p : semua_peristiwa) {
-            std::size_t i = 0;
-            while (i < semua_efek.size() && (semua_efek[i].datang != p || !semua_efek[i].bila.cocok(k))) {
-                ++i;
+// Every state the pause can reach from every start, over every way the
+// world may go on after each action: each promise holds at each of them.
+TEST(JedaInti, EveryReachableStateKeepsEveryPromise) {
+    std::map<decltype(titik{}.kunci()), bool> dikunjungi;
+    // Every point reached, with the one it came from and how, to tell the
+    // way to a broken promise.
+    struct jejak {
+        titik t;
+        std::size_t dari;
+        const char* apa;
+    };
+    std::vector<jejak> semua;
+    std::deque<std::size_t> antrean;
+    for (const titik& t : titik_awal()) {
+        semua.push_back({t, semua.size(), "the start"});
+        antrean.push_back(semua.size() - 1);
+    }
+    const auto jalan = [&](std::size_t i) {
+        std::string teks;
+        for (; semua[i].dari != i; i = semua[i].dari) {
+            teks = "\n  after action " + std::to_string(static_cast<int>(semua[i].t.k.dilakukan)) + ", " +
+                   semua[i].apa + ": " + testing::PrintToString(semua[i].t) + teks;
+        }
+        return "\n  " + testing::PrintToString(semua[i].t) + teks;
+    };
+    std::size_t dicek = 0;
+    while (!antrean.empty()) {
+        const std::size_t i = antrean.front();
+        antrean.pop_front();
+        const titik t = semua[i].t;
+        if (!dikunjungi.emplace(t.kunci(), true).second) {
+            continue;
+        }
+        ++dicek;
+        const langkah l = putuskan(t.k, t.f);
+        const std::string langgar = dilanggar(t, l);
+        ASSERT_EQ(langgar, "") << "then action " << static_cast<int>(l.lakukan) << ", on the way" << jalan(i);
+        ASSERT_TRUE(menunggu_segera(t)) << "no wait, stop or end in 8 quiet steps on the way" << jalan(i);
+        for (const kelanjutan& k : sesudah(l.lakukan, t.w)) {
+            titik berikut{l.sesudahnya, k.w, k.f, t.teks_keluar, t.salinan_terutang};
+            const bool teks = l.lakukan == tindakan::tulis_teks || l.lakukan == tindakan::tulis_teks_lagi;
+            if (teks && (k.f.dari_tindakan == hasil::selesai || k.f.dari_tindakan == hasil::sebagian)) {
+                berikut.teks_keluar = true;
             }
-            ASSERT_LT(i, semua_efek.size()) << "no row for event " << static_cast<int>(p);
-            efek_dipakai[i] = true;
-            keadaan harapan = semua_efek[i].jadi.pasang(k);
-            tindakan lakukan{};
-            if (const std::optional<tindakan>& langsung = semua_efek[i].langsung; langsung.has_value()) {
-                lakukan = *langsung;
-            } else {
-                std::size_t j = 0;
-                while (!semua_berikut[j].bila.cocok(harapan)) {
-                    ++j;
-                }
-                berikut_dipakai[j] = true;
-                lakukan = semua_berikut[j].lakukan;
-                harapan = semua_berikut[j].jadi.pasang(harapan);
+            if (l.lakukan == tindakan::tulis_teks_lagi) {
+                berikut.salinan_terutang = false;
             }
-            const langkah hasil = putuskan(k, p);
-            EXPECT_EQ(static_cast<int>(hasil.lakukan), static_cast<int>(lakukan))
-                << testing::PrintToString(k) << " event " << static_cast<int>(p) << " (row " << i << ")";
-            EXPECT_EQ(hasil.sesudahnya, harapan)
-                << testing::PrintToString(k) << " event " << static_cast<int>(p) << " (row " << i << ")";
+            if (k.f.lanjut_cangkang && k.w.depan && k.w.ke_terminal && berikut.teks_keluar) {
+                berikut.salinan_terutang = true;
+            }
+            semua.push_back({berikut, i, k.apa});
+            antrean.push_back(semua.size() - 1);
         }
     }
-    for (std::size_t i = 0; i < efek_dipakai.size(); ++i) {
-        EXPECT_TRUE(efek_dipakai[i]) << "event row " << i << " decides nothing";
-    }
-    for (std::size_t j = 0; j < berikut_dipakai.size(); ++j) {
-        EXPECT_TRUE(berikut_dipakai[j]) << "next row " << j << " decides nothing";
-    }
+    std::cout << dicek << " states reached\n";
 }
 
 struct kisah {
     const char* nama;
-    keadaan awal;
-    std::vector<peristiwa> terjadi;
-    std::vector<tindakan> dilakukan;  // after each event
+    std::vector<kabar> terjadi;       // after the start, then after each action
+    std::vector<tindakan> dilakukan;  // after each
 };
 
 void PrintTo(const kisah& k, std::ostream* os) { *os << k.nama; }
 
-constexpr keadaan di_depan_ke_terminal{};
-constexpr keadaan di_depan_ke_pipa{.keluaran_terminal = false};
-// In one-key mode, the text still waiting for room, or out in full.
-constexpr keadaan teks_tertahan_ke_pipa{.terminal = satu_tombol, .keluaran_terminal = false};
-constexpr keadaan tombol_ditunggu_ke_pipa{
-    .teks_jeda = teks::penuh, .terminal = satu_tombol, .keluaran_terminal = false};
+constexpr dunia di_depan{};
+constexpr dunia ke_pipa{.ke_terminal = false};
 
-// Whole runs of the pause, step by step, as the loop would feed them.
+// The facts with the world `w` and the action's result `h`; `lanjut`: a
+// continue, by a shell or not.
+kabar tahu(const dunia& w, hasil h = hasil::tidak_ada) { return kabar_dari(w, h); }
+kabar lanjut_cangkang(const dunia& w, hasil h = hasil::tidak_ada) { return kabar_dari(w, h, 0, true, true); }
+
+constexpr dunia satu_tombol_depan{.pengaturan = di_terminal::satu_tombol};
+constexpr dunia satu_tombol_ke_pipa{.pengaturan = di_terminal::satu_tombol, .ke_terminal = false};
+constexpr dunia henti_satu_tombol{.pengaturan = di_terminal::satu_tombol, .henti = true};
+constexpr dunia di_cangkang{.depan = false, .cangkang = true, .pengaturan = di_terminal::lain};
+constexpr dunia di_cangkang_satu_tombol{.depan = false, .cangkang = true, .pengaturan = di_terminal::satu_tombol};
+
+// Whole runs of the pause, step by step, with the facts a loop would see.
 const kisah semua_kisah[] = {
     {"a_key",
-     di_depan_ke_terminal,
-     {peristiwa::mulai,
-      peristiwa::diatur,
-      peristiwa::tertulis,
-      peristiwa::tombol,
-      peristiwa::diatur,
-      peristiwa::tertulis},
-     {tindakan::pasang_satu_tombol,
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::tombol),
+      tahu(di_depan, hasil::selesai),
+      tahu(di_depan, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
       tindakan::tulis_teks,
       tindakan::tunggu_tombol,
       tindakan::kembalikan,
@@ -255,14 +367,15 @@ const kisah semua_kisah[] = {
       tindakan::akhiri}},
     // A continue that changed nothing while the text waits for room: the
     // rest of it goes out once there is room, then the key is awaited.
-    {"a_continue_while_the_text_waits_for_room",
-     di_depan_ke_pipa,
-     {peristiwa::mulai,
-      peristiwa::diatur,
-      peristiwa::sebagian_tertulis,
-      peristiwa::lanjut_di_depan_sendiri,
-      peristiwa::tertulis},
-     {tindakan::pasang_satu_tombol,
+    {"a_continue_no_shell_saw_while_the_text_waits_for_room",
+     {tahu(ke_pipa),
+      tahu(ke_pipa),
+      tahu(satu_tombol_ke_pipa, hasil::selesai),
+      tahu(satu_tombol_ke_pipa, hasil::sebagian),
+      kabar_dari(satu_tombol_ke_pipa, hasil::tidak_ada, 0, true, false),
+      tahu(satu_tombol_ke_pipa, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
       tindakan::tulis_teks,
       tindakan::tunggu_ruang,
       tindakan::tulis_teks,
@@ -270,32 +383,32 @@ const kisah semua_kisah[] = {
     // Nothing of the text went out before the stop: after it, the text
     // comes once, on the line the report left empty.
     {"a_stop_before_any_text_went_out",
-     di_depan_ke_pipa,
-     {peristiwa::mulai,
-      peristiwa::diatur,
-      peristiwa::tertahan,
-      peristiwa::henti,
-      peristiwa::diatur,
-      peristiwa::lanjut_di_depan,
-      peristiwa::diatur},
-     {tindakan::pasang_satu_tombol,
+     {tahu(ke_pipa),
+      tahu(ke_pipa),
+      tahu(satu_tombol_ke_pipa, hasil::selesai),
+      tahu(dunia{.pengaturan = di_terminal::satu_tombol, .ke_terminal = false, .henti = true}, hasil::tertahan),
+      tahu(dunia{.ke_terminal = false, .henti = true}, hasil::selesai),
+      lanjut_cangkang(dunia{.pengaturan = di_terminal::lain, .ke_terminal = false}),
+      tahu(satu_tombol_ke_pipa, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
       tindakan::tulis_teks,
-      tindakan::tunggu_ruang,
       tindakan::kembalikan,
       tindakan::berhenti,
       tindakan::pasang_satu_tombol,
       tindakan::tulis_teks}},
     {"a_stop_after_the_text_shows_it_again",
-     di_depan_ke_terminal,
-     {peristiwa::mulai,
-      peristiwa::diatur,
-      peristiwa::tertulis,
-      peristiwa::henti,
-      peristiwa::diatur,
-      peristiwa::lanjut_di_depan,
-      peristiwa::diatur,
-      peristiwa::tertulis},
-     {tindakan::pasang_satu_tombol,
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(henti_satu_tombol),
+      tahu(dunia{.henti = true}, hasil::selesai),
+      lanjut_cangkang(dunia{.pengaturan = di_terminal::lain}),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
       tindakan::tulis_teks,
       tindakan::tunggu_tombol,
       tindakan::kembalikan,
@@ -303,20 +416,72 @@ const kisah semua_kisah[] = {
       tindakan::pasang_satu_tombol,
       tindakan::tulis_teks_lagi,
       tindakan::tunggu_tombol}},
+    // dash leaves the pause's settings on when SIGSTOP stops it, but writes
+    // "Stopped" and then the command line of `fg`: the text comes again.
+    {"sigstop_then_fg_from_a_shell_that_leaves_the_settings",
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      lanjut_cangkang(satu_tombol_depan),
+      tahu(satu_tombol_depan, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
+      tindakan::tulis_teks,
+      tindakan::tunggu_tombol,
+      tindakan::tulis_teks_lagi,
+      tindakan::tunggu_tombol}},
+    // cpulimit stops and continues it while no shell takes the terminal:
+    // nothing changed on the screen, so nothing comes again.
+    {"a_stop_and_continue_no_shell_saw",
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      kabar_dari(satu_tombol_depan, hasil::tidak_ada, 0, true, false)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
+      tindakan::tulis_teks,
+      tindakan::tunggu_tombol,
+      tindakan::tunggu_tombol}},
+    // SIGSTOP, `bg`, then a TSTP that removed the held continue before its
+    // handler ran: the write is refused, the settings go back to the shell
+    // that holds the terminal, and the stop acts; after `fg` the text comes.
+    {"sigstop_bg_then_a_stop_before_the_write",
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(dunia{.depan = false, .cangkang = true, .pengaturan = di_terminal::satu_tombol, .henti = true},
+           hasil::selesai),
+      tahu(dunia{.depan = false, .cangkang = true, .henti = true}, hasil::selesai),
+      lanjut_cangkang(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
+      tindakan::lepas_di_belakang,
+      tindakan::berhenti,
+      tindakan::pasang_satu_tombol,
+      tindakan::tulis_teks,
+      tindakan::tunggu_tombol}},
     // A stop while the line end waits for room acts; after it the found
     // settings go back over the shell's, and the line end still goes out.
     {"a_stop_while_the_line_end_waits",
-     tombol_ditunggu_ke_pipa,
-     {peristiwa::tombol,
-      peristiwa::diatur,
-      peristiwa::tertahan,
-      peristiwa::henti,
-      peristiwa::lanjut_di_depan,
-      peristiwa::diatur,
-      peristiwa::tertulis},
-     {tindakan::kembalikan,
+     {tahu(ke_pipa),
+      tahu(ke_pipa),
+      tahu(satu_tombol_ke_pipa, hasil::selesai),
+      tahu(satu_tombol_ke_pipa, hasil::selesai),
+      tahu(satu_tombol_ke_pipa, hasil::tombol),
+      tahu(ke_pipa, hasil::selesai),
+      tahu(dunia{.ke_terminal = false, .henti = true}, hasil::tertahan),
+      lanjut_cangkang(dunia{.pengaturan = di_terminal::lain, .ke_terminal = false}),
+      tahu(ke_pipa, hasil::selesai),
+      tahu(ke_pipa, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
+      tindakan::tulis_teks,
+      tindakan::tunggu_tombol,
+      tindakan::kembalikan,
       tindakan::tulis_baris,
-      tindakan::tunggu_ruang,
       tindakan::berhenti,
       tindakan::kembalikan,
       tindakan::tulis_baris,
@@ -324,56 +489,96 @@ const kisah semua_kisah[] = {
     // An ending signal with the output stuck: the settings go back and the
     // program ends, without waiting for room for the line end.
     {"an_end_with_the_output_stuck",
-     teks_tertahan_ke_pipa,
-     {peristiwa::tertahan, peristiwa::akhir, peristiwa::diatur, peristiwa::tertahan},
-     {tindakan::tunggu_ruang, tindakan::kembalikan, tindakan::tulis_baris, tindakan::akhiri}},
-    {"continued_in_the_background_after_sigstop",
-     di_depan_ke_terminal,
-     {peristiwa::mulai, peristiwa::diatur, peristiwa::tertulis, peristiwa::lanjut_di_belakang, peristiwa::diatur},
-     {tindakan::pasang_satu_tombol,
+     {tahu(ke_pipa),
+      tahu(ke_pipa),
+      tahu(satu_tombol_ke_pipa, hasil::selesai),
+      tahu(satu_tombol_ke_pipa, hasil::tertahan),
+      kabar_dari(satu_tombol_ke_pipa, hasil::tidak_ada, 15),
+      tahu(ke_pipa, hasil::selesai),
+      tahu(ke_pipa, hasil::tertahan)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
       tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::lepas_di_belakang,
-      tindakan::akhiri}},
-    {"started_in_the_background_then_fg",
-     {.di_depan = false},
-     {peristiwa::mulai, peristiwa::lanjut_di_depan, peristiwa::diatur, peristiwa::tertulis},
-     {tindakan::berhenti, tindakan::pasang_satu_tombol, tindakan::tulis_teks, tindakan::tunggu_tombol}},
-    // The terminal already had one-key settings: the text still comes.
-    {"started_in_the_background_then_fg_to_one_key_settings",
-     {.di_depan = false},
-     {peristiwa::mulai, peristiwa::lanjut_di_depan_sendiri, peristiwa::tertulis},
-     {tindakan::berhenti, tindakan::tulis_teks, tindakan::tunggu_tombol}},
-    // Refused as it gives the settings back, the stop still acts.
-    {"a_stop_whose_settings_are_refused_still_stops",
-     di_depan_ke_terminal,
-     {peristiwa::mulai,
-      peristiwa::diatur,
-      peristiwa::tertulis,
-      peristiwa::henti,
-      peristiwa::ditolak,
-      peristiwa::lanjut_di_belakang,
-      peristiwa::diatur},
-     {tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
+      tindakan::tunggu_ruang,
       tindakan::kembalikan,
-      tindakan::berhenti,
+      tindakan::tulis_baris,
+      tindakan::akhiri}},
+    // Continued in the background under a shell that left the settings:
+    // they go back to it, and the shell's screen gets no line end.
+    {"continued_in_the_background_after_sigstop",
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      lanjut_cangkang(di_cangkang_satu_tombol),
+      tahu(dunia{.depan = false, .cangkang = true}, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
+      tindakan::tulis_teks,
+      tindakan::tunggu_tombol,
       tindakan::lepas_di_belakang,
       tindakan::akhiri}},
-    {"a_failed_wait_ends_the_pause",
-     di_depan_ke_terminal,
-     {peristiwa::mulai,
-      peristiwa::diatur,
-      peristiwa::tertulis,
-      peristiwa::tunggu_gagal,
-      peristiwa::diatur,
-      peristiwa::tertulis},
-     {tindakan::pasang_satu_tombol,
+    // Another job's pause holds the terminal with settings like its own:
+    // they are left alone.
+    {"continued_in_the_background_behind_another_jobs_pause",
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      lanjut_cangkang(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol})},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
+      tindakan::tulis_teks,
+      tindakan::tunggu_tombol,
+      tindakan::akhiri}},
+    // Started in the background: the TTIN of the start stops it, and after
+    // `fg` it waits; after `bg` it ends, leaving the terminal to the shell.
+    {"started_in_the_background_then_fg",
+     {tahu(dunia{.depan = false, .cangkang = true, .henti = true}),
+      lanjut_cangkang(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai)},
+     {tindakan::berhenti, tindakan::pasang_satu_tombol, tindakan::tulis_teks, tindakan::tunggu_tombol}},
+    {"started_in_the_background_then_bg",
+     {tahu(dunia{.depan = false, .cangkang = true, .henti = true}), lanjut_cangkang(di_cangkang)},
+     {tindakan::berhenti, tindakan::akhiri}},
+    // A `fg` between its first look and the TTIN of the start: in the
+    // foreground by the first look, the TTIN is discarded, not let stop it.
+    {"fg_just_as_the_pause_starts_in_the_background",
+     {tahu(dunia{.henti = true}), tahu(di_depan), tahu(satu_tombol_depan, hasil::selesai)},
+     {tindakan::buang_ttin, tindakan::pasang_satu_tombol, tindakan::tulis_teks}},
+    // The parent that ran it was killed (`kill -9` of a `sh -c` wrapper):
+    // the pause is over, and gives the settings back at once.
+    {"the_parent_ends_while_the_key_is_awaited",
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(dunia{.pengaturan = di_terminal::satu_tombol, .induk_pergi = true}),
+      tahu(dunia{.induk_pergi = true}, hasil::selesai),
+      tahu(dunia{.induk_pergi = true}, hasil::selesai)},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
       tindakan::tulis_teks,
       tindakan::tunggu_tombol,
       tindakan::kembalikan,
       tindakan::tulis_baris,
+      tindakan::akhiri}},
+    // Refused as it gives the settings back, the stop still acts.
+    {"a_stop_whose_settings_are_refused_still_stops",
+     {tahu(di_depan),
+      tahu(di_depan),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(satu_tombol_depan, hasil::selesai),
+      tahu(henti_satu_tombol),
+      tahu(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol, .henti = true}, hasil::ditolak),
+      lanjut_cangkang(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol})},
+     {tindakan::buang_ttin,
+      tindakan::pasang_satu_tombol,
+      tindakan::tulis_teks,
+      tindakan::tunggu_tombol,
+      tindakan::kembalikan,
+      tindakan::berhenti,
       tindakan::akhiri}},
 };
 
@@ -382,12 +587,21 @@ class JedaIntiKisah : public testing::TestWithParam<kisah> {};
 TEST_P(JedaIntiKisah, DoesEachStepInTurn) {
     const kisah& k = GetParam();
     ASSERT_EQ(k.terjadi.size(), k.dilakukan.size());
-    keadaan kini = k.awal;
+    keadaan kini{};
     for (std::size_t i = 0; i < k.terjadi.size(); ++i) {
-        const langkah hasil = putuskan(kini, k.terjadi[i]);
-        ASSERT_EQ(static_cast<int>(hasil.lakukan), static_cast<int>(k.dilakukan[i])) << "step " << i;
-        kini = hasil.sesudahnya;
+        const langkah hasil_langkah = putuskan(kini, k.terjadi[i]);
+        ASSERT_EQ(static_cast<int>(hasil_langkah.lakukan), static_cast<int>(k.dilakukan[i])) << "step " << i;
+        kini = hasil_langkah.sesudahnya;
     }
+}
+
+// An ending signal ends the program by that signal.
+TEST(JedaInti, TheEndingSignalIsTheOneThatEndsTheProgram) {
+    const langkah sesudah_sinyal =
+        putuskan({.tahap_jeda = tahap::menunggu}, kabar_dari(satu_tombol_depan, hasil::tidak_ada, 1));
+    EXPECT_EQ(sesudah_sinyal.sesudahnya.sinyal, 1);
+    const langkah kedua = putuskan(sesudah_sinyal.sesudahnya, kabar_dari(di_depan, hasil::selesai, 15));
+    EXPECT_EQ(kedua.sesudahnya.sinyal, 1) << "the first one stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kasus,

@@ -1,5 +1,6 @@
 // The signals the pause holds back while it has the terminal, so that none of
-// them can end or stop the program with the terminal still changed.
+// them can end or stop the program with the terminal still changed; and the
+// pause's copy of the terminal, which a continue takes.
 #pragma once
 
 #ifndef _WIN32
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <string_view>
 #include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -23,8 +25,9 @@ inline constexpr int semua_penghenti[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 [[nodiscard]] inline bool sinyal_penghenti(int sinyal) { return std::ranges::count(semua_penghenti, sinyal) > 0; }
 
-// Those whose default does nothing, wherever the system has them: BSD's IO
-// among them, which where it is POSIX's POLL, as on Linux, ends the process.
+// Those whose default does nothing, wherever the system has them. SIGIO
+// does nothing by default only where it is not SIGPOLL; on Linux the two are
+// one signal, which ends the process.
 inline constexpr int diabaikan_bawaan[] = {
     SIGCHLD,
     SIGURG,
@@ -38,6 +41,9 @@ inline constexpr int diabaikan_bawaan[] = {
 #ifdef SIGTHR
     SIGTHR,
 #endif
+#ifdef SIGLIBRT
+    SIGLIBRT,
+#endif
 };
 
 [[nodiscard]] inline bool sinyal_tanpa_tindakan(int sinyal) { return std::ranges::count(diabaikan_bawaan, sinyal) > 0; }
@@ -49,31 +55,44 @@ inline constexpr int diabaikan_bawaan[] = {
            sinyal != SIGSTOP;
 }
 
-// What a fault of the program's own raises, which comes back at once if its
-// handler only notes it.
+// The signals a fault of the program's own raises: SA_RESETHAND gives them
+// their default after one, so a fault that comes back ends the program.
 [[nodiscard]] inline bool sinyal_kesalahan(int sinyal) {
     return sinyal == SIGSEGV || sinyal == SIGBUS || sinyal == SIGFPE || sinyal == SIGILL || sinyal == SIGTRAP ||
            sinyal == SIGSYS;
 }
 
+// One past the highest signal number: FreeBSD numbers its real-time signals
+// (65 to 126) past NSIG (32); Linux counts them within it.
+#if defined(__FreeBSD__) && defined(SIGRTMAX)
+inline constexpr int batas_sinyal = SIGRTMAX + 1 > NSIG ? SIGRTMAX + 1 : NSIG;
+#else
+inline constexpr int batas_sinyal = NSIG;
+#endif
+
 namespace sinyal_rinci {
 
-// What the handlers have seen since the catcher last looked: a signal that
-// ends the program, and a continue.
+// What the handlers have seen since the catcher last looked: an ending
+// signal, a continue and who sent it, a TTOU during a settings change; and
+// the pause's copy of the terminal, -1 once a continue has closed it.
 inline volatile std::sig_atomic_t pengakhir = 0;
 inline volatile std::sig_atomic_t lanjut = 0;
+inline volatile std::sig_atomic_t pengirim_lanjut = 0;
 inline volatile std::sig_atomic_t ttou_datang = 0;
-// Run at every continue, before the interrupted call goes on.
-inline void (*volatile saat_lanjut)() = nullptr;
+inline volatile std::sig_atomic_t salinan = -1;
 
-inline void catat(int sinyal) {
+inline void catat(int sinyal, siginfo_t* info, void* /*konteks*/) {
     const int galat = errno;  // the interrupted call may read it next
     if (sinyal != SIGCONT) {
-        pengakhir = sinyal;
+        // Of several let in by one wait the lowest wins, whatever order the
+        // system runs their handlers in.
+        pengakhir = pengakhir == 0 || sinyal < pengakhir ? sinyal : pengakhir;
     } else {
         lanjut = 1;
-        if (saat_lanjut != nullptr) {
-            saat_lanjut();
+        pengirim_lanjut = info != nullptr ? info->si_pid : 0;
+        if (const int fd = salinan; fd >= 0) {
+            salinan = -1;
+            static_cast<void>(::close(fd));
         }
     }
     errno = galat;
@@ -82,18 +101,18 @@ inline void catat(int sinyal) {
 inline void catat_ttou(int /*sinyal*/) { ttou_datang = 1; }
 
 // Gives `sinyal` the handler `penangan`; returns the disposition it had.
-inline struct sigaction pasang(int sinyal, void (*penangan)(int), int flag = 0) {
+inline struct sigaction pasang(int sinyal, void (*penangan)(int)) {
     struct sigaction baru {};
     struct sigaction lama {};
     baru.sa_handler = penangan;
-    baru.sa_flags = flag;
     sigemptyset(&baru.sa_mask);
     static_cast<void>(::sigaction(sinyal, &baru, &lama));
     return lama;
 }
 
-// Runs `panggil` with the mask `topeng`. Giving back the mask delivers a
-// pending signal that it let in before it returns, as POSIX has it.
+// Runs `panggil` with the mask `topeng`. A pending signal that `topeng` lets
+// in is delivered as the mask is set, before `panggil` runs; the mask given
+// back afterwards holds it back again.
 template <class Panggilan>
 auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     sigset_t luar;
@@ -110,55 +129,56 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     return topeng;
 }
 
-// A descriptor, past the standard three, that is readable while one of
-// `henti` is pending though held back (Linux's signalfd); -1 where none can
-// be had.
-[[nodiscard]] inline int buat_pengamat(const sigset_t& henti) {
-#ifdef __linux__
-    int fd = ::signalfd(-1, &henti, SFD_CLOEXEC | SFD_NONBLOCK);
+// A descriptor past the standard three, -1 where none can be had.
+[[nodiscard]] inline int di_atas_standar(int fd) {
     if (fd >= 0 && fd <= STDERR_FILENO) {
         const int tinggi = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         static_cast<void>(::close(fd));
-        fd = tinggi;
+        return tinggi;
     }
     return fd;
-#else
-    static_cast<void>(henti);
-    return -1;
-#endif
 }
 
 }  // namespace sinyal_rinci
 
-// How often a wait looks for a pending stop where no descriptor shows one:
-// a Ctrl-Z acts within this time.
+// How often a wait looks at what is pending where no descriptor shows a
+// stop: a stop sent to the pause acts within this time.
 inline constexpr int selang_lihat_henti_ms = 50;
 
-// For its lifetime every signal is held back. One that ends the program is
-// caught, and let in only in the waits and the calls that let one in; so is
-// CONT, which continues the program whatever is done with it. A stop stays
-// held back and pending even in the waits, so that the kernel discards it
-// if a continue comes later; a wait ends once one is pending, at once where
-// a descriptor shows it, and the pause lets it act once the terminal is
-// given back. A signal ignored at the start stays ignored; one blocked then
-// stays blocked in every wait, a stop too, which then never acts. A fault
-// of the program's own still ends it: the kernel ends a program whose fault
-// is held back, and the handler goes after one. The destructor gives back
-// the dispositions and the mask, so a signal held back since the last wait
-// is delivered then.
+// What the signals have brought since the last look.
+struct kabar_sinyal {
+    int akhir = 0;        // an ending signal, or 0
+    int henti = 0;        // a pending stop that the pause acts on, or 0
+    bool lanjut = false;  // continued
+    pid_t pengirim = 0;   // who sent the continue, where the system says
+};
+
+// For its lifetime every signal is held back. An ending signal is caught
+// and let in only in the waits, the key's read and after a stop; CONT also
+// in the looks and the writes, so that its handler closes the copy before anything is written
+// through it. A stop stays held back and pending even in the waits, so that
+// the kernel discards it if a continue comes later; a wait ends once one is
+// pending, at once where a descriptor shows it, and the pause lets it act
+// once the terminal is given back. A signal ignored at the start stays
+// ignored; one blocked then stays blocked in every wait, and a stop sent then
+// never acts: only the pause's own TTIN of the start does. The destructor
+// gives back the dispositions and the mask, so a signal held back since the
+// last wait is delivered then.
 class penangkap_sinyal {
 public:
-    explicit penangkap_sinyal(void (*saat_lanjut)()) {
+    // The copy of standard output, where that is the controlling terminal,
+    // is made before the descriptor that watches for stops, so that it gets
+    // the last one free.
+    penangkap_sinyal() {
         sinyal_rinci::pengakhir = 0;
         sinyal_rinci::lanjut = 0;
-        sinyal_rinci::saat_lanjut = saat_lanjut;
         // Held back before any handler is in place: those not caught too,
         // which do nothing when let in.
         sigfillset(&topeng_luar_);
         static_cast<void>(::sigprocmask(SIG_BLOCK, &topeng_luar_, &topeng_semula_));
         topeng_tunggu_ = sinyal_rinci::tanpa(topeng_semula_, SIGCONT);
         sigemptyset(&diamati_);
-        for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
+        for (int sinyal = 1; sinyal < batas_sinyal; ++sinyal) {
             // Some numbers belong to the C library, which refuses them.
             const bool bebas = ::sigaction(sinyal, nullptr, &semula_[sinyal]) == 0 &&
                                (sinyal == SIGCONT || semula_[sinyal].sa_handler != SIG_IGN);
@@ -170,61 +190,99 @@ public:
             }
             dipakai_[sinyal] = bebas && (sinyal == SIGCONT || sinyal_pengakhir(sinyal));
             if (dipakai_[sinyal]) {
-                static_cast<void>(sinyal_rinci::pasang(
-                    sinyal, sinyal_rinci::catat, sinyal_kesalahan(sinyal) ? static_cast<int>(SA_RESETHAND) : 0));
+                struct sigaction baru {};
+                baru.sa_sigaction = sinyal_rinci::catat;
+                baru.sa_flags = SA_SIGINFO | (sinyal_kesalahan(sinyal) ? static_cast<int>(SA_RESETHAND) : 0);
+                sigemptyset(&baru.sa_mask);
+                static_cast<void>(::sigaction(sinyal, &baru, nullptr));
             }
         }
-        pengamat_ = sinyal_rinci::buat_pengamat(diamati_);
+        ke_terminal_ = ::tcgetsid(STDOUT_FILENO) == ::getsid(0);
+        buat_salinan();
+#ifdef __linux__
+        pengamat_ = sinyal_rinci::di_atas_standar(::signalfd(-1, &diamati_, SFD_CLOEXEC | SFD_NONBLOCK));
+#endif
     }
 
     ~penangkap_sinyal() {
-        for (int sinyal = 1; sinyal < NSIG; ++sinyal) {
+        for (int sinyal = 1; sinyal < batas_sinyal; ++sinyal) {
             if (dipakai_[sinyal]) {
                 static_cast<void>(::sigaction(sinyal, &semula_[sinyal], nullptr));
             }
         }
         static_cast<void>(::sigprocmask(SIG_SETMASK, &topeng_semula_, nullptr));
-        if (pengamat_ >= 0) {
-            static_cast<void>(::close(pengamat_));
+        for (const int fd : {pengamat_, static_cast<int>(sinyal_rinci::salinan)}) {
+            if (fd >= 0) {
+                static_cast<void>(::close(fd));
+            }
         }
-        sinyal_rinci::saat_lanjut = nullptr;
+        sinyal_rinci::salinan = -1;
     }
 
     penangkap_sinyal(const penangkap_sinyal&) = delete;
     penangkap_sinyal& operator=(const penangkap_sinyal&) = delete;
 
-    // Returns 0 once `fd` can be read (with `tulis`, written), -1 when the
-    // wait itself fails, or else the signal that came first, even with the
-    // readiness: one that ends the program before a stop, a stop before a
-    // continue. With `fd` below 0 it waits for a signal alone.
-    [[nodiscard]] int tunggu(int fd, bool tulis) const {
-        for (;;) {
-            if (const int sinyal = ambil(); sinyal != 0) {
-                return sinyal;
-            }
-            const int siap =
-                tunggu_fd(fd, tulis, pengamat_ < 0 ? selang_lihat_henti_ms : -1, &topeng_tunggu_, pengamat_);
-            if (siap < 0 && errno != EINTR) {
-                return -1;
-            }
-            if (siap > 0 && (siap & 1) != 0) {
-                return ambil();
-            }
-        }
+    // Whether standard output is the controlling terminal, which from the
+    // background the pause must not write to.
+    [[nodiscard]] bool ke_terminal() const { return ke_terminal_; }
+
+    // Where the pause writes: the copy, else standard output.
+    [[nodiscard]] static int keluaran() { return sinyal_rinci::salinan >= 0 ? sinyal_rinci::salinan : STDOUT_FILENO; }
+
+    // Lets a pending continue run its handler, makes the copy again if that
+    // closed it, and then says what has come: the copy is new before the
+    // caller looks where the pause stands, so a continue after that look
+    // takes it.
+    [[nodiscard]] kabar_sinyal lihat() {
+        static_cast<void>(sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGCONT), [] { return 0; }));
+        buat_salinan();
+        const kabar_sinyal kabar{sinyal_rinci::pengakhir,
+                                 henti_tertunda(),
+                                 sinyal_rinci::lanjut != 0,
+                                 static_cast<pid_t>(sinyal_rinci::pengirim_lanjut)};
+        sinyal_rinci::pengakhir = 0;
+        sinyal_rinci::lanjut = 0;
+        return kabar;
     }
 
-    // Runs `panggil` with CONT let in, so that its handler runs at once.
-    template <class Panggilan>
-    auto dengan_lanjut(Panggilan panggil) const {
-        return sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGCONT), panggil);
+    // Returns 0 once `fd` can be read (with `tulis`, written), -1 when the
+    // wait itself fails, or 1 when a signal came, a stop is pending, or,
+    // where no descriptor shows a stop, the look's interval has passed.
+    [[nodiscard]] int tunggu(int fd, bool tulis) const {
+        const int siap = tunggu_fd(fd, tulis, pengamat_ < 0 ? selang_lihat_henti_ms : -1, &topeng_tunggu_, pengamat_);
+        if (siap < 0) {
+            return errno == EINTR ? 1 : -1;
+        }
+        return siap == 1 ? 0 : 1;
+    }
+
+    // One read of the key that a wait saw, with the ending signals let in:
+    // where another reader of the terminal took it first, the read blocks,
+    // and a signal then ends it.
+    [[nodiscard]] ssize_t baca(char& tombol) const {
+        return sinyal_rinci::dengan_topeng(topeng_tunggu_, [&] { return ::read(STDIN_FILENO, &tombol, 1); });
+    }
+
+    // One write of `teks` with CONT let in, so that a continue since the
+    // last look has closed the copy first; then nothing is written, as
+    // nothing is while a stop is pending, which may have made the kernel
+    // discard a continue before its handler ran. Returns what `write`
+    // returns, or 0 when it wrote nothing for either reason.
+    [[nodiscard]] ssize_t tulis(std::string_view teks) const {
+        return sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGCONT), [&]() -> ssize_t {
+            if (henti_tertunda() != 0 || (ke_terminal_ && sinyal_rinci::salinan < 0 && ada_salinan_)) {
+                return 0;
+            }
+            return ::write(keluaran(), teks.data(), teks.size());
+        });
     }
 
     // Returns false when `pengaturan` could not be put on the terminal, as
     // when the kernel refuses because another process group holds it. It
-    // refuses only with
-    // TTOU caught and let in, as it is here even if it was ignored or blocked
-    // at the start; then it also sends TTOU to the program's process group,
-    // which stops a partner (`tee` in `prog | tee log`) that does not ignore it.
+    // refuses only with TTOU caught and let in, as it is here even if it was
+    // ignored or blocked at the start; then it also sends TTOU to the
+    // program's process group, which stops a partner (`tee` in `prog | tee
+    // log`) that does not ignore it.
     [[nodiscard]] bool atur_terminal(const termios& pengaturan) const {
         sinyal_rinci::ttou_datang = 0;
         const struct sigaction sebelumnya = sinyal_rinci::pasang(SIGTTOU, sinyal_rinci::catat_ttou);
@@ -239,57 +297,68 @@ public:
     }
 
     // Lets the stop `sinyal`, pending by now, act, even if it was blocked at
-    // the start: the process stops in here. Returns
-    // what came meanwhile, an ending signal (`kill %1` sends TERM, then CONT)
-    // before SIGCONT, or 0 when the process did not stop: the stop was
-    // ignored, discarded by a later continue, or discarded by the kernel, as
-    // in an orphaned process group (none of its members has a parent in
-    // another group of the same session, which could continue it).
-    [[nodiscard]] int biarkan_berhenti(int sinyal) const {
+    // the start: the process stops in here. What came meanwhile is for the
+    // next look.
+    void biarkan_berhenti(int sinyal) const {
         const sigset_t topeng = sinyal_rinci::tanpa(sinyal_rinci::tanpa(topeng_luar_, sinyal), SIGCONT);
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng, [] { return 0; }));
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng_tunggu_, [] { return 0; }));
-        return ambil();
     }
 
-    // Discards the stops still pending, as setting them ignored does.
-    void buang_henti() const {
-        for (const int sinyal : semua_penghenti) {
-            const struct sigaction sebelumnya = sinyal_rinci::pasang(sinyal, SIG_IGN);
-            static_cast<void>(::sigaction(sinyal, &sebelumnya, nullptr));
-        }
+    // Discards `sinyal` if it is pending, as setting it ignored does.
+    static void buang(int sinyal) {
+        const struct sigaction sebelumnya = sinyal_rinci::pasang(sinyal, SIG_IGN);
+        static_cast<void>(::sigaction(sinyal, &sebelumnya, nullptr));
+    }
+
+    // Ends the program by `sinyal` with every other signal still held back,
+    // so that no stop or other signal can come first; returns only if
+    // `sinyal` was caught before the pause.
+    void akhiri_oleh(int sinyal) const {
+        static_cast<void>(::sigaction(sinyal, &semula_[sinyal], nullptr));
+        static_cast<void>(std::raise(sinyal));
+        static_cast<void>(sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, sinyal), [] { return 0; }));
     }
 
 private:
-    // Only while every signal is held back.
-    [[nodiscard]] int ambil() const {
-        if (const int sinyal = sinyal_rinci::pengakhir; sinyal != 0) {
-            sinyal_rinci::pengakhir = 0;
-            return sinyal;
+    // The copy goes past the standard three, so that its number is never
+    // standard input's.
+    void buat_salinan() {
+        if (ke_terminal_ && sinyal_rinci::salinan < 0) {
+            const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            ada_salinan_ = bisa_ditunggu(fd);
+            if (ada_salinan_) {
+                sinyal_rinci::salinan = fd;
+            } else if (fd >= 0) {
+                static_cast<void>(::close(fd));
+            }
         }
+    }
+
+    // Only while every signal is held back.
+    [[nodiscard]] int henti_tertunda() const {
         sigset_t tertunda;
         static_cast<void>(::sigpending(&tertunda));
-        // A continue that came before a pending stop is past.
         for (const int sinyal : semua_penghenti) {
             if (sigismember(&diamati_, sinyal) == 1 && sigismember(&tertunda, sinyal) == 1) {
-                sinyal_rinci::lanjut = 0;
                 return sinyal;
             }
         }
-        const bool lanjut = sinyal_rinci::lanjut != 0;
-        sinyal_rinci::lanjut = 0;
-        return lanjut ? SIGCONT : 0;
+        return 0;
     }
 
-    struct sigaction semula_[NSIG] {};  // by signal number
-    bool dipakai_[NSIG] = {};           // caught, so given back at the end
+    struct sigaction semula_[batas_sinyal] {};  // by signal number
+    bool dipakai_[batas_sinyal] = {};           // caught, so given back at the end
     sigset_t topeng_semula_{};
-    // Outside the waits every signal is held back; inside them, those that
-    // the mask found holds, and the stops a descriptor watches, less CONT.
+    // Outside the waits every signal is held back; inside them, what the
+    // mask held at the start, plus the three catchable stops, never CONT.
     sigset_t topeng_luar_{};
     sigset_t topeng_tunggu_{};
+    // The stops the pause acts on: those neither ignored nor blocked at the start.
     sigset_t diamati_{};
-    int pengamat_ = -1;
+    int pengamat_ = -1;  // readable while one of `diamati_` is pending
+    bool ke_terminal_ = false;
+    bool ada_salinan_ = false;  // the copy was had at the last look
 };
 
 }  // namespace konsol::platform

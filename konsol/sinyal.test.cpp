@@ -23,12 +23,6 @@ namespace {
 using konsol::platform::penangkap_sinyal;
 namespace rinci = konsol::platform::sinyal_rinci;
 
-int dilanjutkan = 0;
-void saat_lanjut() {
-    ++dilanjutkan;
-    errno = EBADF;  // as closing a descriptor already gone would
-}
-
 // Waits at most ten seconds for the child: its status, or none (0) after
 // killing it.
 int tunggu_anak(pid_t anak) {
@@ -46,17 +40,18 @@ int tunggu_anak(pid_t anak) {
 }
 
 // The handler runs between a call and its look at errno: a CONT let into
-// the pause's write, whose work at a continue sets errno of its own, still
-// leaves errno as the write set it.
+// the pause's write, which closes the copy there, still leaves errno as the
+// write set it, even where the copy was closed already.
 TEST(Sinyal, TheHandlerLeavesErrnoAsTheInterruptedCallSetIt) {
-    rinci::saat_lanjut = saat_lanjut;
-    for (const int sinyal : {SIGCONT, SIGTSTP, SIGTERM}) {
-        errno = EINTR;
-        rinci::catat(sinyal);
-        EXPECT_EQ(errno, EINTR) << sinyal;
+    for (const int salinan : {::dup(STDOUT_FILENO), 1000}) {
+        rinci::salinan = salinan;
+        for (const int sinyal : {SIGCONT, SIGTSTP, SIGTERM}) {
+            errno = EINTR;
+            rinci::catat(sinyal, nullptr, nullptr);
+            EXPECT_EQ(errno, EINTR) << sinyal;
+        }
+        EXPECT_EQ(rinci::salinan, -1);
     }
-    EXPECT_EQ(dilanjutkan, 1);
-    rinci::saat_lanjut = nullptr;
     rinci::pengakhir = 0;
     rinci::lanjut = 0;
 }
@@ -93,7 +88,7 @@ TEST(Sinyal, ARealFaultEndsTheProgramWhetherItsSignalIsHeldBackOrLetIn) {
         ASSERT_GE(anak, 0);
         if (anak == 0) {
             void* const halaman = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            const penangkap_sinyal penangkap{nullptr};
+            penangkap_sinyal penangkap{};
             if (dibuka) {
                 sigset_t segv;
                 sigemptyset(&segv);
@@ -147,7 +142,7 @@ TEST(Sinyal, ASettingsChangeFromTheBackgroundIsRefusedWhateverTtouWasAtTheStart)
             tanpa_gema.c_lflag &= ~static_cast<tcflag_t>(ECHO);
             bool diatur = true;
             {
-                const penangkap_sinyal penangkap{nullptr};
+                penangkap_sinyal penangkap{};
                 diatur = penangkap.atur_terminal(tanpa_gema);
             }
             termios kini{};

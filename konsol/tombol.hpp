@@ -55,12 +55,14 @@ namespace tombol_rinci {
 
 // Reads the rest of the key that began with `awal` from `fd`, so that none
 // of it spills into the shell, while what was typed after it stays there.
-// Signals stay as they are held meanwhile.
+// Signals stay as they are held meanwhile, which is never for longer than
+// the wait for the next byte.
 inline void baca_sisa_tombol(int fd, char awal) {
     char terbaca[16] = {awal};
     std::size_t panjang = 1;
     while (!tombol_utuh({terbaca, panjang}) && panjang < sizeof terbaca &&
-           platform::tunggu_fd(fd, false, batas_sisa_tombol_ms, nullptr) > 0 && ::read(fd, &terbaca[panjang], 1) == 1) {
+           platform::tunggu_fd(fd, false, batas_sisa_tombol_ms, nullptr) > 0 &&
+           platform::baca_yang_ada(fd, terbaca[panjang]) == 1) {
         ++panjang;
     }
 }

@@ -430,8 +430,8 @@ class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program,
 // terminal back first; SIGSTOP it cannot catch, so it leaves one-key mode on
 // and the shell takes the terminal as it finds it. In the foreground again
 // it takes one-key mode again if the settings are not its own any more,
-// writes the pause text again on a fresh line, and waits for the key as
-// before.
+// writes the pause text again on a fresh line below what the shell wrote,
+// and waits for the key as before.
 // Continued in the background it ends at once and leaves the terminal to
 // the shell: a line typed next reaches the shell whole, in the shell's
 // settings (or in the ones the program found, when the shell put none back).
@@ -452,15 +452,10 @@ TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
     if (henti.cara == lanjutan::fg) {
         sesi.fg();
         EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
-        // Only a shell that put settings of its own on the terminal changed
-        // what the user sees; then the text comes again, on a fresh line.
-        const bool sudah_diubah = henti.sinyal != SIGSTOP || henti.pilihan.cara_cangkang != dash;
-        if (sudah_diubah) {
-            ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
-            EXPECT_EQ(sesi.layar(), kasus.sampai_jeda() + "\r\n" + std::string(ajakan_jeda));
-        } else {
-            EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda());
-        }
+        // The shell wrote on the screen ("Stopped", the command line), also
+        // where it left the settings: the text comes again, on a fresh line.
+        ASSERT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n" + std::string(ajakan_jeda)));
+        EXPECT_EQ(sesi.layar(), kasus.sampai_jeda() + "\r\n" + std::string(ajakan_jeda));
         ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
         EXPECT_TRUE(sesi.masih_menunggu());
         sesi.ketik("x");
