@@ -154,8 +154,8 @@ struct kabar_sinyal {
 };
 
 // For its lifetime every signal is held back. An ending signal is caught
-// and let in only in the waits, the key's read and after a stop; CONT also
-// in the looks and the writes, so that its handler closes the copy before anything is written
+// and let in only in the waits, the key's read and the looks; CONT also in
+// the writes and the stops, so that its handler closes the copy before anything is written
 // through it. A stop stays held back and pending even in the waits, so that
 // the kernel discards it if a continue comes later; a wait ends once one is
 // pending, at once where a descriptor shows it, and the pause lets it act
@@ -229,16 +229,15 @@ public:
     // Where the pause writes: the copy, else standard output.
     [[nodiscard]] static int keluaran() { return sinyal_rinci::salinan >= 0 ? sinyal_rinci::salinan : STDOUT_FILENO; }
 
-    // Lets a pending continue run its handler, makes the copy again if that
-    // closed it, and then says what has come: the copy is new before the
-    // caller looks where the pause stands, so a continue after that look
-    // takes it.
+    // Lets in what a wait lets in, so that a continue or an ending signal
+    // still pending (a wait that found its descriptor ready holds them back
+    // again) runs its handler; makes the copy again if a continue closed it;
+    // and says what has come. The copy is new before the caller looks where
+    // the pause stands, so a continue after that look takes it.
     [[nodiscard]] kabar_sinyal lihat() {
-        static_cast<void>(sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGCONT), [] { return 0; }));
+        static_cast<void>(sinyal_rinci::dengan_topeng(topeng_tunggu_, [] { return 0; }));
         buat_salinan();
-        const kabar_sinyal kabar{sinyal_rinci::pengakhir,
-                                 henti_tertunda(),
-                                 sinyal_rinci::lanjut != 0,
+        const kabar_sinyal kabar{sinyal_rinci::pengakhir, henti_tertunda(), sinyal_rinci::lanjut != 0,
                                  static_cast<pid_t>(sinyal_rinci::pengirim_lanjut)};
         sinyal_rinci::pengakhir = 0;
         sinyal_rinci::lanjut = 0;
@@ -256,11 +255,18 @@ public:
         return siap == 1 ? 0 : 1;
     }
 
-    // One read of the key that a wait saw, with the ending signals let in:
-    // where another reader of the terminal took it first, the read blocks,
-    // and a signal then ends it.
+    // One read of the key that a wait saw, with what a wait lets in let in:
+    // where another reader of the terminal took the key first, the read
+    // blocks, and a signal then ends it; one that came before it is seen
+    // first, and no read is made.
     [[nodiscard]] ssize_t baca(char& tombol) const {
-        return sinyal_rinci::dengan_topeng(topeng_tunggu_, [&] { return ::read(STDIN_FILENO, &tombol, 1); });
+        return sinyal_rinci::dengan_topeng(topeng_tunggu_, [&]() -> ssize_t {
+            if (sinyal_rinci::pengakhir != 0 || sinyal_rinci::lanjut != 0) {
+                errno = EINTR;
+                return -1;
+            }
+            return ::read(STDIN_FILENO, &tombol, 1);
+        });
     }
 
     // One write of `teks` with CONT let in, so that a continue since the
@@ -297,12 +303,10 @@ public:
     }
 
     // Lets the stop `sinyal`, pending by now, act, even if it was blocked at
-    // the start: the process stops in here. What came meanwhile is for the
-    // next look.
+    // the start: the process stops in here.
     void biarkan_berhenti(int sinyal) const {
         const sigset_t topeng = sinyal_rinci::tanpa(sinyal_rinci::tanpa(topeng_luar_, sinyal), SIGCONT);
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng, [] { return 0; }));
-        static_cast<void>(sinyal_rinci::dengan_topeng(topeng_tunggu_, [] { return 0; }));
     }
 
     // Discards `sinyal` if it is pending, as setting it ignored does.

@@ -17,9 +17,13 @@
 //   and puts its own line settings on it (as bash and zsh do) or none (dash).
 // - test to shell (`perintah`): a `perintah` to continue a job in the
 //   foreground (`fg`) or the background (`bg`), to start the program again
-//   as a second job in the foreground, or to report every change that has
+//   as a second job in the foreground, to take the terminal back as a shell
+//   does when its job has ended, or to report every change that has
 //   happened so far and then a `pesan_selaras`. When the test goes away,
 //   the shell kills its jobs and ends.
+//
+// On Linux the shell also adopts the processes orphaned below it, so a
+// program whose parent was killed is still reported when it ends.
 //
 // The test types into the pty's master and reads the screen from it.
 #pragma once
@@ -38,6 +42,9 @@
 #include <util.h>
 #else
 #include <pty.h>
+#endif
+#ifdef __linux__
+#include <sys/prctl.h>
 #endif
 
 #include <chrono>
@@ -76,13 +83,17 @@ enum class keluaran_program : std::uint8_t {
     pipa_macet,  // a pipe of one page, read only when the test drains it: a reader that has stalled
     pipa_putus,  // a pipe whose reader has gone
     soket,
-    tertutup,  // as under `>&-`
+    tertutup,       // as under `>&-`
+    terminal_lain,  // another terminal than the controlling one, whose screen the test reads
 };
 
 struct pilihan_terminal {
     int min = -1;             // the terminal was left with `stty min N`
     int time = -1;            // and with `stty time N`
     bool tanpa_ixon = false;  // and with `stty -ixon`
+    // and in a raw mode (no ICANON, ECHO, ISIG, IEXTEN; MIN 1, TIME 0), as
+    // an editor may leave it, with IXON unless `tanpa_ixon`
+    bool mentah = false;
     // and in one-key settings, as another program's pause, killed, leaves it
     bool satu_tombol = false;
     bool tanpa_blok = false;  // standard input's open file is O_NONBLOCK
@@ -105,6 +116,8 @@ struct pilihan_terminal {
     // The program inherits 1,100 open descriptors, as from an IDE or a
     // runner that leaks them, so any it opens is numbered past 1023.
     bool banyak_deskriptor = false;
+    std::vector<std::string> lingkungan = {};  // more of the program's environment, as NAME=VALUE
+    int batas_deskriptor = -1;                  // the program's descriptor limit from its start, as `ulimit -n`
 };
 
 // The descriptors a program started with `banyak_deskriptor` holds.
@@ -127,7 +140,7 @@ struct pesan_status {
 // Sent after every change the shell could see when the test asked.
 struct pesan_selaras {};
 
-enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi, selaraskan };
+enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi, ambil_terminal, selaraskan };
 
 struct perintah {
     jenis_perintah jenis;
@@ -164,6 +177,11 @@ public:
             return;
         }
         termios awal = pengaturan();
+        if (pilihan.satu_tombol || pilihan.mentah) {
+            awal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+            awal.c_cc[VMIN] = 1;
+            awal.c_cc[VTIME] = 0;
+        }
         if (pilihan.min >= 0) {
             awal.c_cc[VMIN] = static_cast<cc_t>(pilihan.min);
         }
@@ -172,11 +190,6 @@ public:
         }
         if (pilihan.tanpa_ixon || pilihan.satu_tombol) {
             awal.c_iflag &= ~static_cast<tcflag_t>(IXON);
-        }
-        if (pilihan.satu_tombol) {
-            awal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-            awal.c_cc[VMIN] = 1;
-            awal.c_cc[VTIME] = 0;
         }
         WAJIB(::tcsetattr(anak_, TCSANOW, &awal));
         if (pilihan.tanpa_blok) {
@@ -226,7 +239,7 @@ public:
             while (::waitpid(sesi_, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
-        for (const int fd : {induk_, anak_, galat_, laporan_, keluaran_}) {
+        for (const int fd : {induk_, anak_, galat_, laporan_, keluaran_, anak_lain_}) {
             tutup(fd);
         }
     }
@@ -259,8 +272,13 @@ public:
         }
     }
 
+    // To the process `pid` alone, as `kill -9` of a job's leader sends it.
+    void kirim_ke(pid_t pid, int sinyal) const { WAJIB(::kill(pid, sinyal)); }
+
     void fg(pid_t pid = 0) const { perintahkan({jenis_perintah::fg, pid == 0 ? pid_ : pid}); }
     void bg(pid_t pid = 0) const { perintahkan({jenis_perintah::bg, pid == 0 ? pid_ : pid}); }
+    // As a shell does once the job in the foreground has ended.
+    void ambil_terminal() const { perintahkan({jenis_perintah::ambil_terminal, 0}); }
     // The program once more, as a second job in the foreground; its pid.
     pid_t jalankan_lagi() {
         perintahkan({jenis_perintah::jalankan_lagi, 0});
@@ -325,9 +343,14 @@ public:
         return !ada_laporan(0);
     }
 
-    // Waits until the terminal is in one-key mode.
+    // Waits until the terminal is in the pause's one-key mode: no echo, no
+    // line editing, no signal or flow-control keys, and a read that waits
+    // for one byte.
     [[nodiscard]] bool tunggu_mode_satu_tombol() const {
-        return tunggu_pengaturan([](const termios& kini) { return (kini.c_lflag & (ICANON | ECHO)) == 0; });
+        return tunggu_pengaturan([](const termios& kini) {
+            return (kini.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (kini.c_iflag & IXON) == 0 &&
+                   kini.c_cc[VMIN] == 1 && kini.c_cc[VTIME] == 0;
+        });
     }
 
     // Waits until the terminal has the settings it started with again.
@@ -367,6 +390,13 @@ public:
         int sisa = 0;
         WAJIB(::ioctl(anak_, FIONREAD, &sisa));
         return sisa;
+    }
+
+    // Takes what was typed, as another reader of the terminal does.
+    [[nodiscard]] std::string curi_ketikan() const {
+        std::string curian;
+        static_cast<void>(ambil(anak_, curian, std::chrono::milliseconds(0)));
+        return curian;
     }
 
     // Standard error of the shell and its jobs, as far as it has come.
@@ -437,6 +467,10 @@ private:
         switch (pilihan_.keluaran) {
             case keluaran_program::terminal: keluaran_program_ = WAJIB(::dup(anak_)); return;
             case keluaran_program::tertutup: return;
+            case keluaran_program::terminal_lain:
+                WAJIB(::openpty(&keluaran_, &anak_lain_, nullptr, nullptr, nullptr));
+                keluaran_program_ = WAJIB(::dup(anak_lain_));
+                return;
             case keluaran_program::soket: WAJIB(::socketpair(AF_UNIX, SOCK_STREAM, 0, ujung)); break;
             case keluaran_program::pipa:
             case keluaran_program::pipa_macet:
@@ -523,6 +557,9 @@ private:
                 jadi_cangkang_dalam(laporan, perintah_masuk);
             }
         }
+#ifdef __linux__
+        WAJIB_DI_ANAK(::prctl(PR_SET_CHILD_SUBREAPER, 1));
+#endif
         // A job's change of state wakes the shell at once, as it does a
         // real shell: it is let in only while the shell waits.
         struct sigaction bangun {};
@@ -559,6 +596,8 @@ private:
                 if (isi.jenis == jenis_perintah::jalankan_lagi) {
                     pekerjaan[1] = mulai_pekerjaan(true);
                     kirim_pesan(laporan, jenis_pesan::pid, pesan_pid{pekerjaan[1]});
+                } else if (isi.jenis == jenis_perintah::ambil_terminal) {
+                    ambil_terminal_kembali();
                 } else if (isi.jenis == jenis_perintah::selaraskan) {
                     laporkan_perubahan(laporan, pekerjaan);
                     kirim_pesan(laporan, jenis_pesan::selaras, pesan_selaras{});
@@ -603,7 +642,7 @@ private:
                 sistem_rinci::gagal_di_anak("tcgetattr");
             }
             if (WIFSTOPPED(status) && !pilihan_.yatim) {
-                ambil_terminal();
+                ambil_terminal_kembali();
             }
             kirim_pesan(laporan, jenis_pesan::status, pesan_status{pid, status, ditinggalkan, milidetik_cpu});
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
@@ -614,7 +653,7 @@ private:
         }
     }
 
-    void ambil_terminal() const {
+    void ambil_terminal_kembali() const {
         WAJIB_DI_ANAK(::tcsetpgrp(anak_, ::getpgrp()));
         if (pilihan_.cara_cangkang == cangkang::pasang_pengaturan) {
             WAJIB_DI_ANAK(::tcsetattr(anak_, TCSANOW, &pengaturan_cangkang_));
@@ -683,6 +722,16 @@ private:
         if (pilihan_.banyak_deskriptor) {
             isi_deskriptor();
         }
+        for (const std::string& nilai : pilihan_.lingkungan) {
+            // The child's own copy, which lasts until the exec.
+            WAJIB_DI_ANAK(::putenv(const_cast<char*>(nilai.c_str())));
+        }
+        if (pilihan_.batas_deskriptor >= 0) {
+            rlimit batas{};
+            WAJIB_DI_ANAK(::getrlimit(RLIMIT_NOFILE, &batas));
+            batas.rlim_cur = static_cast<rlim_t>(pilihan_.batas_deskriptor);
+            WAJIB_DI_ANAK(::setrlimit(RLIMIT_NOFILE, &batas));
+        }
         if (pilihan_.bukan_pemimpin_grup) {
             jalankan_sebagai_anak();
         }
@@ -703,8 +752,13 @@ private:
     }
 
     // The job's leader runs the program as its child, waits for it, and
-    // ends as a shell does after its last command.
+    // ends as a shell does after its last command. It is named as a script
+    // may be, with blanks and parentheses, as /proc shows it to whoever
+    // reads up the line of ancestors.
     [[noreturn]] void jalankan_sebagai_anak() const {
+#ifdef __linux__
+        WAJIB_DI_ANAK(::prctl(PR_SET_NAME, "run (1).sh"));
+#endif
         const pid_t anak = WAJIB_DI_ANAK(::fork());
         if (anak == 0) {
             ::execl(program_, program_, static_cast<char*>(nullptr));
@@ -727,6 +781,7 @@ private:
     int laporan_ = -1;
     int perintah_ = -1;
     int keluaran_ = -1;          // the test's end of the program's standard output
+    int anak_lain_ = -1;         // the other terminal's side the program writes to
     int keluaran_program_ = -1;  // the program's end of it
     pid_t sesi_ = -1;
     pid_t pid_ = -1;

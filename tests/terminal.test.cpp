@@ -8,8 +8,10 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
@@ -133,11 +135,14 @@ bool sampai_jeda_dengan_batas(cangkang_semu& sesi, const kasus_program& kasus, r
 }
 #endif
 
-// Ctrl-Z at the pause, then `fg`: the job stops and goes on, and the pause
-// shows its text again on a fresh line and waits in one-key mode.
+// A TSTP at the pause (`kill -TSTP`, or Ctrl-Z once the settings are back),
+// then `fg`: the job stops with the found settings given back and goes on,
+// and the pause shows its text again on a fresh line and waits in one-key
+// mode.
 bool ctrl_z_lalu_fg(cangkang_semu& sesi) {
     sesi.kirim(SIGTSTP);
-    if (!sesi.tunggu_status().berhenti_oleh(SIGTSTP)) {
+    if (!sesi.tunggu_status().berhenti_oleh(SIGTSTP) ||
+        !pengaturan_sama(sesi.pengaturan_terlapor(), sesi.pengaturan_semula())) {
         return false;
     }
     sesi.fg();
@@ -364,6 +369,9 @@ struct kasus_berhenti {
     pilihan_terminal pilihan = {};
     // A line typed for the shell while the program is stopped, before `bg`.
     bool ketik_sebelum_bg = false;
+    std::string_view tombol = "x";  // the key that ends the pause after `fg`
+    // The descriptor limit from the first prompt on, as `ulimit -n` (Linux).
+    rlim_t batas_deskriptor = RLIM_INFINITY;
 };
 
 void PrintTo(const kasus_berhenti& kasus, std::ostream* os) { *os << kasus.nama; }
@@ -422,6 +430,38 @@ const kasus_berhenti semua_berhenti[] = {
      SIGSTOP,
      lanjutan::bg,
      {.cara_cangkang = dash, .banyak_deskriptor = true}},
+    // Which shell holds the terminal, known however the ancestors can be
+    // read: with one descriptor free, the line of ancestors up to the
+    // grandparent shell; with none, the session's leader that runs the job
+    // through a wrapper, or the parent shell that does not lead the session.
+    {"stop_bg_script_under_a_shell_not_leading_the_session_one_descriptor_free",
+     SIGSTOP,
+     lanjutan::bg,
+     {.cara_cangkang = dash, .cangkang_bukan_pemimpin_sesi = true, .bukan_pemimpin_grup = true},
+     false,
+     "x",
+     4},
+    {"stop_bg_from_a_script_shell_leaves_the_settings_no_descriptor_free",
+     SIGSTOP,
+     lanjutan::bg,
+     {.cara_cangkang = dash, .bukan_pemimpin_grup = true},
+     false,
+     "x",
+     3},
+    {"stop_bg_shell_not_leading_the_session_leaves_the_settings_no_descriptor_free",
+     SIGSTOP,
+     lanjutan::bg,
+     {.cara_cangkang = dash, .cangkang_bukan_pemimpin_sesi = true},
+     false,
+     "x",
+     3},
+    // Found settings that differ from the one-key ones only in what those
+    // drop: after the stop they are not taken for the pause's own, so one
+    // key still ends it (more in `PengaturanSemula`).
+    {"tstp_fg_shell_leaves_the_settings_stty_ixon_off", SIGTSTP, lanjutan::fg, {.tanpa_ixon = true, .cara_cangkang = dash}},
+    // Standard input opened for reading only (`< /dev/tty`): the text comes
+    // again through standard output.
+    {"tstp_fg_input_opened_read_only", SIGTSTP, lanjutan::fg, {.masukan_hanya_baca = true}},
 };
 
 class BerhentiSaatJeda : public testing::TestWithParam<std::tuple<kasus_program, kasus_berhenti>> {};
@@ -441,7 +481,16 @@ TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
         GTEST_SKIP() << "the hard limit on descriptors is below " << deskriptor_warisan;
     }
     cangkang_semu sesi{kasus.program, henti.pilihan};
+#ifdef __linux__
+    ASSERT_TRUE(henti.batas_deskriptor == RLIM_INFINITY ? sampai_jeda(sesi, kasus)
+                                                       : sampai_jeda_dengan_batas(sesi, kasus, henti.batas_deskriptor))
+        << sesi.layar();
+#else
+    if (henti.batas_deskriptor != RLIM_INFINITY) {
+        GTEST_SKIP() << "only Linux lets a test lower another process's descriptor limit";
+    }
     ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+#endif
 
     sesi.kirim(henti.sinyal);
     ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(henti.sinyal));
@@ -458,7 +507,7 @@ TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
         EXPECT_EQ(sesi.layar(), kasus.sampai_jeda() + "\r\n" + std::string(ajakan_jeda));
         ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
         EXPECT_TRUE(sesi.masih_menunggu());
-        sesi.ketik("x");
+        sesi.ketik(henti.tombol);
         EXPECT_EQ(sesi.tunggu_keluar(), 0);
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
     } else {
@@ -592,6 +641,19 @@ TEST_P(KeluaranLain, WithOutputToAPipeThePauseStillWaitsAtTheTerminal) {
     EXPECT_EQ(sesi.keluaran(), kasus.keluaran() + std::string(ajakan_jeda) + "\n");
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
     EXPECT_EQ(sesi.sisa_ketikan(), 0);
+}
+
+// With standard output another terminal, which has no background for the
+// program, continued in the background the pause still ends its line there.
+TEST_P(KeluaranLain, WithOutputToAnotherTerminalTheLineIsEndedThereFromTheBackground) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {.keluaran = keluaran_program::terminal_lain}};
+    ASSERT_TRUE(sampai_jeda_di_keluaran(sesi, kasus)) << sesi.keluaran();
+    sesi.kirim(SIGSTOP);
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+    sesi.bg();
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_EQ(sesi.keluaran_sekarang(), di_layar(kasus.keluaran()) + std::string(ajakan_jeda) + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kasus, KeluaranLain, testing::ValuesIn(semua_program), nama_satu_program);
@@ -861,7 +923,8 @@ TEST_P(LanjutTanpaBerhenti, AContinueThatChangedNothingWritesNothingAgain) {
 }
 
 // Quick succession: TERM then CONT, and TERM then TSTP, end the program by
-// TERM; the stop does not take the end's place.
+// TERM with the terminal given back; the stop never acts, not even after the
+// pause, as the program ends by TERM with every other signal held back.
 TEST_P(SinyalBeruntun, TermFollowedAtOnceByAContinueOrAStopStillEndsByTerm) {
     const kasus_program& kasus = GetParam();
     for (const int sesudahnya : {SIGCONT, SIGTSTP}) {
@@ -869,16 +932,9 @@ TEST_P(SinyalBeruntun, TermFollowedAtOnceByAContinueOrAStopStillEndsByTerm) {
         ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
         sesi.kirim(SIGTERM);
         sesi.kirim(sesudahnya);
-        perubahan akhir = sesi.tunggu_status();
-        if (akhir.berhenti_oleh(SIGTSTP)) {
-            sesi.fg();
-            akhir = sesi.tunggu_status();
-        }
-        if (akhir.dilanjutkan()) {
-            akhir = sesi.tunggu_akhir();
-        }
-        EXPECT_TRUE(akhir.diakhiri_oleh(SIGTERM)) << sesudahnya;
-        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+        const perubahan akhir = sesi.tunggu_akhir();
+        EXPECT_TRUE(akhir.diakhiri_oleh(SIGTERM)) << sesudahnya << " status " << akhir.pesan.status;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula())) << sesudahnya;
     }
 }
 
@@ -1112,12 +1168,24 @@ TEST_P(Balapan, AContinueJustAfterAStopIsNeverLost) {
 // Program A stopped, B run in the foreground to its pause, then A
 // continued: in the background A sees one-key settings just like its own,
 // but they are B's, and it leaves them be.
+// With no descriptor free for reading up the line of ancestors (Linux), the
+// other job is still not taken for a shell.
 TEST_P(PekerjaanLain, AnotherJobsPauseInTheForegroundIsLeftAlone) {
     const kasus_program& kasus = GetParam();
-    for (const auto& [cara, bukan_pemimpin] :
-         {std::pair{cangkang::pasang_pengaturan, false}, std::pair{dash, false}, std::pair{dash, true}}) {
+    for (const auto& [cara, bukan_pemimpin, tanpa_deskriptor] : {std::tuple{cangkang::pasang_pengaturan, false, false},
+                                                                 std::tuple{dash, false, false},
+                                                                 std::tuple{dash, true, false},
+                                                                 std::tuple{dash, false, true}}) {
         cangkang_semu sesi{kasus.program, {.cara_cangkang = cara, .cangkang_bukan_pemimpin_sesi = bukan_pemimpin}};
+#ifdef __linux__
+        ASSERT_TRUE(tanpa_deskriptor ? sampai_jeda_dengan_batas(sesi, kasus, 3) : sampai_jeda(sesi, kasus))
+            << sesi.layar();
+#else
+        if (tanpa_deskriptor) {
+            continue;
+        }
         ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+#endif
         sesi.kirim(SIGSTOP);
         ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
         const pid_t kedua = sesi.jalankan_lagi();
@@ -1133,6 +1201,23 @@ TEST_P(PekerjaanLain, AnotherJobsPauseInTheForegroundIsLeftAlone) {
         const perubahan akhir_kedua = sesi.tunggu_status();
         EXPECT_EQ(akhir_kedua.pesan.pid, kedua);
         EXPECT_TRUE(akhir_kedua.keluar_dengan(0));
+    }
+}
+
+// Two ending signals sent while the program is stopped, let in by one wait
+// at the continue: the lower-numbered one ends the program, whichever was
+// sent first.
+TEST_P(SinyalSaatBerhenti, OfTwoEndingSignalsLetInTogetherTheLowerNumberedEndsTheProgram) {
+    const kasus_program& kasus = GetParam();
+    for (const auto& [pertama, kedua] : {std::pair{SIGTERM, SIGHUP}, std::pair{SIGHUP, SIGTERM}}) {
+        cangkang_semu sesi{kasus.program, {}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim(SIGSTOP);
+        ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+        sesi.kirim(pertama);
+        sesi.kirim(kedua);
+        sesi.kirim(SIGCONT);
+        EXPECT_TRUE(sesi.tunggu_akhir().diakhiri_oleh(SIGHUP)) << pertama << " then " << kedua;
     }
 }
 
@@ -1167,6 +1252,23 @@ TEST_P(SinyalTertahan, ACaughtSignalBlockedAtTheStartStaysBlockedThroughEveryWai
     EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
 }
 
+// A stop blocked by the program's parent stays blocked at the pause: a TSTP
+// neither stops it nor, pending for good, keeps waking its wait; one key
+// still ends it, and the pause has slept all the while.
+TEST_P(SinyalTertahan, AStopBlockedAtTheStartNeverActsAndTheWaitStillSleeps) {
+    const kasus_program& kasus = GetParam();
+    cangkang_semu sesi{kasus.program, {.blokir = {SIGTSTP}}};
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    sesi.kirim(SIGTSTP);
+    EXPECT_TRUE(sesi.masih_menunggu());
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    sesi.ketik("x");
+    const perubahan akhir = sesi.tunggu_akhir();
+    EXPECT_TRUE(akhir.keluar_dengan(0));
+    EXPECT_LT(akhir.pesan.milidetik_cpu, 100) << "CPU time over a pause of a second";
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+}
+
 // Run by a command interpreter in the job's process group (`sh -c
 // './prog; echo done'`), the program does not lead its group, and is in
 // the foreground all the same: it pauses, after Ctrl-Z and `fg` writes its
@@ -1194,8 +1296,13 @@ TEST_P(TanpaDeskriptorBebas, ThePauseStillShowsItsTextAndEndsOnAKey) {
         cangkang_semu sesi{kasus.program, {.masukan_hanya_baca = hanya_baca}};
         ASSERT_TRUE(sampai_jeda_dengan_batas(sesi, kasus, 3)) << sesi.layar();
         EXPECT_EQ(sesi.layar(), kasus.sampai_jeda()) << hanya_baca;
+        // With no descriptor to watch for a stop, the wait wakes to look
+        // now and then, and sleeps in between.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         sesi.ketik("x");
-        EXPECT_EQ(sesi.tunggu_keluar(), 0) << hanya_baca;
+        const perubahan akhir = sesi.tunggu_akhir();
+        EXPECT_TRUE(akhir.keluar_dengan(0)) << hanya_baca;
+        EXPECT_LT(akhir.pesan.milidetik_cpu, 100) << hanya_baca << ": CPU time over a pause of a second";
         EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n")) << hanya_baca;
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula())) << hanya_baca;
     }
@@ -1311,5 +1418,205 @@ INSTANTIATE_TEST_SUITE_P(
                 "ttin_blocked_one_key_settings_fg", {.satu_tombol = true, .blokir = {SIGTTIN}}, true, lanjutan::fg},
             kasus_latar_belakang{"ttin_ignored", {.abaikan = {SIGTTIN}}, false, lanjutan::bg})),
     nama_dengan_program<kasus_latar_belakang>);
+
+
+class IndukPergi : public testing::TestWithParam<kasus_program> {};
+
+// The command that ran the program killed while the pause waits (`kill -9`
+// of the `sh -c` that runs it): no signal tells the pause, but Linux can
+// tell a process that its parent has gone. The pause is then over: it gives
+// the terminal back and ends its line at once, before the shell that takes
+// the terminal next can find it in one-key mode.
+TEST_P(IndukPergi, WithItsParentKilledThePauseEndsAtOnceAndGivesTheTerminalBack) {
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux tells a process that its parent has gone";
+#else
+    const kasus_program& kasus = GetParam();
+    for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
+        cangkang_semu sesi{kasus.program, {.cara_cangkang = cara, .bukan_pemimpin_grup = true}};
+        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+        sesi.kirim_ke(sesi.pid(), SIGKILL);
+        EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGKILL));
+        const perubahan akhir = sesi.tunggu_akhir();
+        EXPECT_NE(akhir.pesan.pid, sesi.pid());
+        EXPECT_TRUE(akhir.keluar_dengan(0)) << "status " << akhir.pesan.status;
+        EXPECT_TRUE(pengaturan_sama(akhir.pesan.ditinggalkan, sesi.pengaturan_semula()));
+        EXPECT_EQ(sesi.layar_sekarang(), kasus.sampai_jeda() + "\r\n");
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Kasus, IndukPergi, testing::ValuesIn(semua_program), nama_satu_program);
+
+struct kasus_pengaturan {
+    const char* nama;
+    pilihan_terminal pilihan;
+    std::string_view tombol;
+};
+
+void PrintTo(const kasus_pengaturan& kasus, std::ostream* os) { *os << kasus.nama; }
+
+class PengaturanSemula : public testing::TestWithParam<kasus_pengaturan> {};
+
+// The pause alone at a terminal left in a raw mode that differs from the
+// one-key settings only in what those drop, under a shell that leaves the
+// settings as it finds them: after a TSTP, which gives the found ones back,
+// and `fg` they are not taken for the pause's own, so it puts its own on
+// again and one key, Ctrl-S among them, still ends it.
+TEST_P(PengaturanSemula, AfterAStopFoundSettingsLikeItsOwnAreStillReplaced) {
+    const kasus_pengaturan& kasus = GetParam();
+    cangkang_semu sesi{PROGRAM_JEDA_UJI, kasus.pilihan};
+    ASSERT_TRUE(sesi.tunggu_layar(ajakan_jeda) && sesi.tunggu_mode_satu_tombol()) << sesi.layar();
+    ASSERT_TRUE(ctrl_z_lalu_fg(sesi)) << sesi.layar();
+    sesi.ketik(kasus.tombol);
+    EXPECT_EQ(sesi.tunggu_keluar(), 0);
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kasus,
+    PengaturanSemula,
+    testing::Values(kasus_pengaturan{"raw_with_ixon", {.mentah = true, .cara_cangkang = dash}, "\x13"},
+                    kasus_pengaturan{"raw_min_3", {.min = 3, .tanpa_ixon = true, .mentah = true, .cara_cangkang = dash}, "x"},
+                    kasus_pengaturan{"cooked_stty_ixon_off", {.tanpa_ixon = true, .cara_cangkang = dash}, "x"}),
+    [](const testing::TestParamInfo<kasus_pengaturan>& parameter) { return std::string(parameter.param.nama); });
+
+#ifdef PUSTAKA_SELA
+
+// One of the pause's windows held open by tests/sela.cpp, in a folder of its
+// own: the program comes there, and waits until the test opens it.
+class jendela_tertahan {
+public:
+    explicit jendela_tertahan(const char* saat) : saat_{saat} {
+        char pola[] = "/tmp/sela-XXXXXX";
+        if (::mkdtemp(pola) == nullptr) {
+            ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        }
+        folder_ = pola;
+    }
+    jendela_tertahan(const jendela_tertahan&) = delete;
+    jendela_tertahan& operator=(const jendela_tertahan&) = delete;
+    ~jendela_tertahan() {
+        for (const std::string& nama : {pintu() + ".tiba", pintu(), folder_}) {
+            static_cast<void>(::rmdir(nama.c_str()));
+        }
+    }
+
+    // `pilihan`, with the library preloaded and told where to wait.
+    [[nodiscard]] pilihan_terminal untuk(pilihan_terminal pilihan) const {
+        pilihan.lingkungan = {"LD_PRELOAD=" PUSTAKA_SELA, "SELA_SAAT=" + saat_, "SELA_PINTU=" + pintu()};
+        return pilihan;
+    }
+
+    // Whether the program has come to the window within the time.
+    [[nodiscard]] bool tunggu_tiba() const {
+        const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
+        while (::access((pintu() + ".tiba").c_str(), F_OK) != 0) {
+            if (std::chrono::steady_clock::now() > batas) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void buka() const { WAJIB(::mkdir(pintu().c_str(), 0700)); }
+
+private:
+    [[nodiscard]] std::string pintu() const { return folder_ + "/pintu"; }
+
+    std::string saat_;
+    std::string folder_;
+};
+
+// Stopped with SIGSTOP, sent on with `bg` and stopped again (TSTP, TTIN or
+// TTOU), all after one-key mode is on and before a byte of the text is out:
+// the stop removed the held continue before its handler ran, yet nothing
+// is written on the shell's screen, and where the shell left the pause's
+// settings on, they are given back before the stop acts. After `fg` the
+// text comes and one key ends the pause.
+TEST(JendelaTertahan, SigstopBgAndAStopBeforeTheTextWriteNothingFromTheBackground) {
+    for (const int henti : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
+            const jendela_tertahan jendela{"tcsetattr"};
+            cangkang_semu sesi{PROGRAM_JEDA_UJI, jendela.untuk({.cara_cangkang = cara})};
+            ASSERT_TRUE(jendela.tunggu_tiba());
+            sesi.kirim(SIGSTOP);
+            ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+            sesi.bg();
+            ASSERT_TRUE(sesi.tunggu_status().dilanjutkan());
+            sesi.kirim(henti);
+            jendela.buka();
+            ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(henti)) << henti;
+            EXPECT_EQ(sesi.layar_sekarang(), "") << henti;
+            const termios& harapan = cara == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
+            EXPECT_TRUE(pengaturan_sama(sesi.pengaturan_terlapor(), harapan)) << henti;
+            sesi.fg();
+            EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
+            EXPECT_TRUE(sesi.tunggu_layar(ajakan_jeda)) << henti;
+            ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
+            sesi.ketik("x");
+            EXPECT_EQ(sesi.tunggu_keluar(), 0);
+            EXPECT_EQ(sesi.layar_sekarang(), std::string(ajakan_jeda) + "\r\n") << henti;
+            EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
+        }
+    }
+}
+
+// Stopped with SIGSTOP and sent on with `bg` inside the write of the text,
+// before a byte of it is out: the continue closes the copy that the write
+// goes through, so nothing lands on the shell's screen, and the pause ends
+// in the background. With one descriptor free, the copy still gets it.
+TEST(JendelaTertahan, SigstopAndBgInsideTheWriteWriteNothingFromTheBackground) {
+    for (const int batas : {-1, 4}) {
+        const jendela_tertahan jendela{"write"};
+        cangkang_semu sesi{PROGRAM_JEDA_UJI, jendela.untuk({.batas_deskriptor = batas})};
+        ASSERT_TRUE(jendela.tunggu_tiba()) << batas;
+        sesi.kirim(SIGSTOP);
+        ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+        sesi.bg();
+        ASSERT_TRUE(sesi.tunggu_status().dilanjutkan());
+        jendela.buka();
+        EXPECT_EQ(sesi.tunggu_keluar(), 0) << batas;
+        EXPECT_EQ(sesi.layar_sekarang(), "") << batas;
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_cangkang())) << batas;
+    }
+}
+
+// Another reader of the terminal takes the key that the pause's wait saw,
+// as in `prog | (cat & head -c 1 /dev/tty)`: the pause does not sit in a
+// read with the signals held. A TERM sent before its read or during it ends
+// the program at once with the terminal given back; without one, the next
+// key ends the pause.
+TEST(JendelaTertahan, AKeyAnotherReaderTookLeavesThePauseOpenToSignalsAndTheNextKey) {
+    enum class lalu : std::uint8_t { term_sebelum_baca, term_saat_baca, tombol_lagi };
+    for (const lalu sesudahnya : {lalu::term_sebelum_baca, lalu::term_saat_baca, lalu::tombol_lagi}) {
+        const jendela_tertahan jendela{"pselect"};
+        cangkang_semu sesi{PROGRAM_JEDA_UJI, jendela.untuk({})};
+        ASSERT_TRUE(sesi.tunggu_layar(ajakan_jeda) && sesi.tunggu_mode_satu_tombol()) << sesi.layar();
+        sesi.ketik("x");
+        ASSERT_TRUE(jendela.tunggu_tiba());
+        EXPECT_EQ(sesi.curi_ketikan(), "x");
+        if (sesudahnya == lalu::term_sebelum_baca) {
+            sesi.kirim(SIGTERM);
+        }
+        jendela.buka();
+        if (sesudahnya == lalu::tombol_lagi) {
+            EXPECT_TRUE(sesi.masih_menunggu());
+            sesi.ketik("y");
+            EXPECT_EQ(sesi.tunggu_keluar(), 0);
+        } else {
+            if (sesudahnya == lalu::term_saat_baca) {
+                EXPECT_TRUE(sesi.masih_menunggu());
+                sesi.kirim(SIGTERM);
+            }
+            EXPECT_TRUE(sesi.tunggu_status().diakhiri_oleh(SIGTERM)) << static_cast<int>(sesudahnya);
+        }
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula())) << static_cast<int>(sesudahnya);
+        EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n")) << static_cast<int>(sesudahnya);
+    }
+}
+
+#endif
 
 }  // namespace
