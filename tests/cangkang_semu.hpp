@@ -47,6 +47,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -245,6 +246,24 @@ public:
     }
 
     [[nodiscard]] pid_t pid() const { return pid_; }
+
+#ifdef __linux__
+    // The program's own pid: the job's leader, or its child where the leader
+    // is a command interpreter that runs it (`bukan_pemimpin_grup`).
+    [[nodiscard]] pid_t pid_program() const {
+        if (!pilihan_.bukan_pemimpin_grup) {
+            return pid_;
+        }
+        const std::string anak = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children";
+        std::string isi;
+        const int fd = WAJIB(::open(anak.c_str(), O_RDONLY | O_CLOEXEC));
+        static_cast<void>(ambil(fd, isi, cangkang_rinci::batas_tunggu));
+        tutup(fd);
+        pid_t pid = -1;
+        static_cast<void>(std::from_chars(isi.data(), isi.data() + isi.size(), pid));
+        return pid;
+    }
+#endif
 
     // Reads the screen until it ends with `akhiran`; false after the time.
     bool tunggu_layar(std::string_view akhiran) { return baca_sampai(induk_, layar_, akhiran); }

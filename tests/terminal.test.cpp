@@ -121,9 +121,9 @@ bool sampai_jeda_dengan_batas(cangkang_semu& sesi, const kasus_program& kasus, r
         return false;
     }
     rlimit batas{};
-    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, nullptr, &batas));
+    WAJIB(::prlimit(sesi.pid_program(), RLIMIT_NOFILE, nullptr, &batas));
     batas.rlim_cur = batas_fd;
-    WAJIB(::prlimit(sesi.pid(), RLIMIT_NOFILE, &batas, nullptr));
+    WAJIB(::prlimit(sesi.pid_program(), RLIMIT_NOFILE, &batas, nullptr));
     sesi.ketik(kasus.dialog.front().jawaban);
     for (std::size_t i = 1; i < kasus.dialog.size(); ++i) {
         if (!sesi.tunggu_layar(kasus.dialog[i].ajakan)) {
