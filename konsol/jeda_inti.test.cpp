@@ -29,6 +29,7 @@ struct dunia {
     bool ke_terminal = true;          // standard output is the terminal
     bool henti = false;               // a stop is pending
     bool induk_pergi = false;
+    bool putus = false;  // the terminal hung up: it has no settings and no background left
 
     friend constexpr auto operator<=>(const dunia&, const dunia&) = default;
 };
@@ -41,9 +42,9 @@ kabar kabar_dari(const dunia& w, hasil dari, int akhir = 0, bool lanjut = false,
             .henti = w.henti,
             .lanjut = lanjut,
             .lanjut_cangkang = lanjut && dari_cangkang,
-            .di_depan = w.depan,
-            .satu_tombol = w.pengaturan == di_terminal::satu_tombol ||
-                           (w.pengaturan == di_terminal::semula && w.semula_satu_tombol),
+            .di_depan = w.depan || w.putus,
+            .satu_tombol = !w.putus && (w.pengaturan == di_terminal::satu_tombol ||
+                                        (w.pengaturan == di_terminal::semula && w.semula_satu_tombol)),
             .cangkang_memegang = !w.depan && w.cangkang,
             .induk_pergi = w.induk_pergi,
             .keluaran_terminal = w.ke_terminal};
@@ -101,11 +102,11 @@ std::vector<kelanjutan> sesudah(tindakan t, const dunia& w) {
         case tindakan::pasang_satu_tombol:
         case tindakan::kembalikan:
             u.pengaturan = t == tindakan::kembalikan ? di_terminal::semula : di_terminal::satu_tombol;
-            langsung.emplace_back(w.depan ? u : w, w.depan ? hasil::selesai : hasil::ditolak);
+            langsung.emplace_back(w.depan && !w.putus ? u : w, w.depan && !w.putus ? hasil::selesai : hasil::ditolak);
             break;
         case tindakan::lepas_di_belakang:
             u.pengaturan = di_terminal::semula;
-            langsung.emplace_back(u, hasil::selesai);
+            langsung.emplace_back(w.putus ? w : u, w.putus ? hasil::ditolak : hasil::selesai);
             break;
         case tindakan::tulis_teks:
         case tindakan::tulis_teks_lagi:
@@ -123,7 +124,10 @@ std::vector<kelanjutan> sesudah(tindakan t, const dunia& w) {
             langsung.emplace_back(w, hasil::gagal);
             break;
         case tindakan::tunggu_tombol:
-            langsung.emplace_back(w, hasil::tidak_ada);
+            // A terminal that hung up gives no key, at once.
+            if (!w.putus) {
+                langsung.emplace_back(w, hasil::tidak_ada);
+            }
             langsung.emplace_back(w, hasil::tombol);
             break;
         case tindakan::berhenti: {
@@ -144,12 +148,19 @@ std::vector<kelanjutan> sesudah(tindakan t, const dunia& w) {
     for (const auto& [v, h] : langsung) {
         semua.push_back({v, kabar_dari(v, h), "nothing else"});
         semua.push_back({v, kabar_dari(v, h, 15), "an ending signal"});
+        // Hung up, the terminal has no one to take it or stop the pause.
+        if (v.putus) {
+            continue;
+        }
         dunia henti = v;
         henti.henti = true;
         semua.push_back({henti, kabar_dari(henti, h), "a stop sent"});
         for (const kelanjutan& k : sesudah_henti(v, h)) {
             semua.push_back({k.w, k.f, k.apa});
         }
+        dunia putus = v;
+        putus.putus = true;
+        semua.push_back({putus, kabar_dari(putus, h), "the terminal hung up"});
         dunia yatim = v;
         yatim.induk_pergi = true;
         semua.push_back({yatim, kabar_dari(yatim, h), "the parent ended"});
@@ -198,7 +209,7 @@ void PrintTo(const titik& t, std::ostream* os) {
         << ", dikembalikan " << t.k.dikembalikan << ", after action " << static_cast<int>(t.k.dilakukan)
         << "}; world {depan " << t.w.depan << ", shell " << t.w.cangkang << ", settings "
         << static_cast<int>(t.w.pengaturan) << ", found are one-key " << t.w.semula_satu_tombol << ", output terminal "
-        << t.w.ke_terminal << ", stop " << t.w.henti << ", parent gone " << t.w.induk_pergi << "}; facts {result "
+        << t.w.ke_terminal << ", stop " << t.w.henti << ", parent gone " << t.w.induk_pergi << ", hung up " << t.w.putus << "}; facts {result "
         << static_cast<int>(t.f.dari_tindakan) << ", end " << t.f.akhir << ", continued " << t.f.lanjut
         << " by a shell " << t.f.lanjut_cangkang << "}";
 }
@@ -209,10 +220,11 @@ std::string dilanggar(const titik& t, const langkah& l) {
     const tindakan d = l.lakukan;
     const bool tulis = d == tindakan::tulis_teks || d == tindakan::tulis_teks_lagi || d == tindakan::tulis_baris;
     const bool menunggu = d == tindakan::tunggu_tombol || d == tindakan::tunggu_ruang;
-    if ((d == tindakan::akhiri || d == tindakan::berhenti) && t.w.depan && t.w.pengaturan != di_terminal::semula) {
+    if ((d == tindakan::akhiri || d == tindakan::berhenti) && t.w.depan && !t.w.putus &&
+        t.w.pengaturan != di_terminal::semula) {
         return "it ends or stops in the foreground without the settings it found";
     }
-    if (tulis && !t.w.depan && t.w.ke_terminal) {
+    if (tulis && !t.w.depan && !t.w.putus && t.w.ke_terminal) {
         return "it writes to the terminal from the background";
     }
     if ((menunggu || d == tindakan::berhenti) && l.sesudahnya.tahap_jeda == tahap::diakhiri) {
