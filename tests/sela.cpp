@@ -3,12 +3,17 @@
 // of a race. SELA_SAAT names the window, all of them after the pause's first
 // settings change:
 // - `tcsetattr`: as that change returns;
-// - `write`: in the first write after it, before anything is written;
+// - `tcgetpgrp`: as the next look at the foreground returns;
+// - `sigprocmask`: as the first write lets a continue in (a mask that holds
+//   back TERM but not CONT), before the mask is set;
+// - `write`: in the first write, with the continue let in, before anything
+//   is written;
 // - `pselect`: once a wait has found standard input readable.
 // There the program makes the folder SELA_PINTU.tiba, for the test to see
 // that it has come, and waits until SELA_PINTU exists: neither takes a
 // descriptor, so the window holds under any descriptor limit.
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -58,13 +63,30 @@ extern "C" int tcsetattr(int fd, int kapan, const termios* pengaturan) noexcept 
     return hasil;
 }
 
+extern "C" pid_t tcgetpgrp(int fd) noexcept {
+    static const auto panggil = asli<pid_t (*)(int)>("tcgetpgrp");
+    const pid_t hasil = panggil(fd);
+    tahan_di("tcgetpgrp");
+    return hasil;
+}
+
+extern "C" int sigprocmask(int cara, const sigset_t* topeng, sigset_t* lama) noexcept {
+    static const auto panggil = asli<int (*)(int, const sigset_t*, sigset_t*)>("sigprocmask");
+    if (cara == SIG_SETMASK && topeng != nullptr && sigismember(topeng, SIGTERM) == 1 &&
+        sigismember(topeng, SIGCONT) == 0) {
+        tahan_di("sigprocmask");
+    }
+    return panggil(cara, topeng, lama);
+}
+
 extern "C" ssize_t write(int fd, const void* data, size_t banyak) {
     static const auto panggil = asli<ssize_t (*)(int, const void*, size_t)>("write");
     tahan_di("write");
     return panggil(fd, data, banyak);
 }
 
-extern "C" int pselect(int n, fd_set* baca, fd_set* tulis, fd_set* lain, const timespec* batas, const sigset_t* topeng) {
+extern "C" int pselect(
+    int n, fd_set* baca, fd_set* tulis, fd_set* lain, const timespec* batas, const sigset_t* topeng) {
     static const auto panggil =
         asli<int (*)(int, fd_set*, fd_set*, fd_set*, const timespec*, const sigset_t*)>("pselect");
     const int hasil = panggil(n, baca, tulis, lain, batas, topeng);

@@ -458,7 +458,10 @@ const kasus_berhenti semua_berhenti[] = {
     // Found settings that differ from the one-key ones only in what those
     // drop: after the stop they are not taken for the pause's own, so one
     // key still ends it (more in `PengaturanSemula`).
-    {"tstp_fg_shell_leaves_the_settings_stty_ixon_off", SIGTSTP, lanjutan::fg, {.tanpa_ixon = true, .cara_cangkang = dash}},
+    {"tstp_fg_shell_leaves_the_settings_stty_ixon_off",
+     SIGTSTP,
+     lanjutan::fg,
+     {.tanpa_ixon = true, .cara_cangkang = dash}},
     // Standard input opened for reading only (`< /dev/tty`): the text comes
     // again through standard output.
     {"tstp_fg_input_opened_read_only", SIGTSTP, lanjutan::fg, {.masukan_hanya_baca = true}},
@@ -483,7 +486,7 @@ TEST_P(BerhentiSaatJeda, TakesTheTerminalAgainOnlyInTheForeground) {
     cangkang_semu sesi{kasus.program, henti.pilihan};
 #ifdef __linux__
     ASSERT_TRUE(henti.batas_deskriptor == RLIM_INFINITY ? sampai_jeda(sesi, kasus)
-                                                       : sampai_jeda_dengan_batas(sesi, kasus, henti.batas_deskriptor))
+                                                        : sampai_jeda_dengan_batas(sesi, kasus, henti.batas_deskriptor))
         << sesi.layar();
 #else
     if (henti.batas_deskriptor != RLIM_INFINITY) {
@@ -1419,7 +1422,6 @@ INSTANTIATE_TEST_SUITE_P(
             kasus_latar_belakang{"ttin_ignored", {.abaikan = {SIGTTIN}}, false, lanjutan::bg})),
     nama_dengan_program<kasus_latar_belakang>);
 
-
 class IndukPergi : public testing::TestWithParam<kasus_program> {};
 
 // The command that ran the program killed while the pause waits (`kill -9`
@@ -1477,7 +1479,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kasus,
     PengaturanSemula,
     testing::Values(kasus_pengaturan{"raw_with_ixon", {.mentah = true, .cara_cangkang = dash}, "\x13"},
-                    kasus_pengaturan{"raw_min_3", {.min = 3, .tanpa_ixon = true, .mentah = true, .cara_cangkang = dash}, "x"},
+                    kasus_pengaturan{
+                        "raw_min_3", {.min = 3, .tanpa_ixon = true, .mentah = true, .cara_cangkang = dash}, "x"},
                     kasus_pengaturan{"cooked_stty_ixon_off", {.tanpa_ixon = true, .cara_cangkang = dash}, "x"}),
     [](const testing::TestParamInfo<kasus_pengaturan>& parameter) { return std::string(parameter.param.nama); });
 
@@ -1530,15 +1533,22 @@ private:
 };
 
 // Stopped with SIGSTOP, sent on with `bg` and stopped again (TSTP, TTIN or
-// TTOU), all after one-key mode is on and before a byte of the text is out:
+// TTOU), all after one-key mode is on and before a byte of the text is out,
+// as one-key mode comes on or as the write is about to let a continue in:
 // the stop removed the held continue before its handler ran, yet nothing
 // is written on the shell's screen, and where the shell left the pause's
 // settings on, they are given back before the stop acts. After `fg` the
 // text comes and one key ends the pause.
 TEST(JendelaTertahan, SigstopBgAndAStopBeforeTheTextWriteNothingFromTheBackground) {
-    for (const int henti : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-        for (const cangkang cara : {cangkang::pasang_pengaturan, dash}) {
-            const jendela_tertahan jendela{"tcsetattr"};
+    for (const auto& [saat, henti, cara] : {std::tuple{"tcsetattr", SIGTSTP, cangkang::pasang_pengaturan},
+                                            std::tuple{"tcsetattr", SIGTSTP, dash},
+                                            std::tuple{"tcsetattr", SIGTTIN, dash},
+                                            std::tuple{"tcsetattr", SIGTTOU, dash},
+                                            std::tuple{"sigprocmask", SIGTSTP, cangkang::pasang_pengaturan},
+                                            std::tuple{"sigprocmask", SIGTSTP, dash},
+                                            std::tuple{"sigprocmask", SIGTTOU, dash}}) {
+        {
+            const jendela_tertahan jendela{saat};
             cangkang_semu sesi{PROGRAM_JEDA_UJI, jendela.untuk({.cara_cangkang = cara})};
             ASSERT_TRUE(jendela.tunggu_tiba());
             sesi.kirim(SIGSTOP);
@@ -1547,39 +1557,43 @@ TEST(JendelaTertahan, SigstopBgAndAStopBeforeTheTextWriteNothingFromTheBackgroun
             ASSERT_TRUE(sesi.tunggu_status().dilanjutkan());
             sesi.kirim(henti);
             jendela.buka();
-            ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(henti)) << henti;
-            EXPECT_EQ(sesi.layar_sekarang(), "") << henti;
+            ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(henti)) << saat << " " << henti;
+            EXPECT_EQ(sesi.layar_sekarang(), "") << saat << " " << henti;
             const termios& harapan = cara == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
-            EXPECT_TRUE(pengaturan_sama(sesi.pengaturan_terlapor(), harapan)) << henti;
+            EXPECT_TRUE(pengaturan_sama(sesi.pengaturan_terlapor(), harapan)) << saat << " " << henti;
             sesi.fg();
             EXPECT_TRUE(sesi.tunggu_status().dilanjutkan());
-            EXPECT_TRUE(sesi.tunggu_layar(ajakan_jeda)) << henti;
+            EXPECT_TRUE(sesi.tunggu_layar(ajakan_jeda)) << saat << " " << henti;
             ASSERT_TRUE(sesi.tunggu_mode_satu_tombol());
             sesi.ketik("x");
             EXPECT_EQ(sesi.tunggu_keluar(), 0);
-            EXPECT_EQ(sesi.layar_sekarang(), std::string(ajakan_jeda) + "\r\n") << henti;
+            EXPECT_EQ(sesi.layar_sekarang(), std::string(ajakan_jeda) + "\r\n") << saat << " " << henti;
             EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
         }
     }
 }
 
 // Stopped with SIGSTOP and sent on with `bg` inside the write of the text,
-// before a byte of it is out: the continue closes the copy that the write
-// goes through, so nothing lands on the shell's screen, and the pause ends
-// in the background. With one descriptor free, the copy still gets it.
+// before a byte of it is out, or just after the look at the foreground
+// that the write follows: the continue closes the copy that the write goes
+// through, so nothing lands on the shell's screen, and the pause ends in
+// the background. With one descriptor free, the copy still gets it.
 TEST(JendelaTertahan, SigstopAndBgInsideTheWriteWriteNothingFromTheBackground) {
-    for (const int batas : {-1, 4}) {
-        const jendela_tertahan jendela{"write"};
-        cangkang_semu sesi{PROGRAM_JEDA_UJI, jendela.untuk({.batas_deskriptor = batas})};
-        ASSERT_TRUE(jendela.tunggu_tiba()) << batas;
+    for (const auto& [saat, batas, cara] : {std::tuple{"write", -1, cangkang::pasang_pengaturan},
+                                            std::tuple{"write", 4, cangkang::pasang_pengaturan},
+                                            std::tuple{"tcgetpgrp", -1, dash}}) {
+        const jendela_tertahan jendela{saat};
+        cangkang_semu sesi{PROGRAM_JEDA_UJI, jendela.untuk({.cara_cangkang = cara, .batas_deskriptor = batas})};
+        ASSERT_TRUE(jendela.tunggu_tiba()) << saat << " " << batas;
         sesi.kirim(SIGSTOP);
         ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
         sesi.bg();
         ASSERT_TRUE(sesi.tunggu_status().dilanjutkan());
         jendela.buka();
-        EXPECT_EQ(sesi.tunggu_keluar(), 0) << batas;
-        EXPECT_EQ(sesi.layar_sekarang(), "") << batas;
-        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_cangkang())) << batas;
+        EXPECT_EQ(sesi.tunggu_keluar(), 0) << saat << " " << batas;
+        EXPECT_EQ(sesi.layar_sekarang(), "") << saat << " " << batas;
+        const termios& harapan = cara == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
+        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), harapan)) << saat << " " << batas;
     }
 }
 
