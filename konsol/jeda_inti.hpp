@@ -70,8 +70,6 @@ struct keadaan {
     bool dikembalikan = true;
     tindakan dilakukan = tindakan::tunggu_tombol;  // the action that the next facts follow
     int sinyal = 0;                                // the ending signal, once one came
-
-    friend constexpr bool operator==(const keadaan&, const keadaan&) = default;
 };
 
 struct langkah {
@@ -128,7 +126,8 @@ namespace inti_rinci {
 
 // One step: from state `k` and the facts `f` that followed its action, the
 // new state and what to do. An ending signal ranks over a stop, a stop over
-// the rest; a stop acts only once the found settings are back.
+// the rest; a stop acts once the found settings are back wherever the pause
+// may put them back.
 [[nodiscard]] constexpr langkah putuskan(keadaan k, const kabar& f) {
     using inti_rinci::pilih;
     const bool tertahan =

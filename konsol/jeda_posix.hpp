@@ -38,11 +38,8 @@ public:
         tambah(::tcgetsid(STDIN_FILENO));
         tambah(::getpgid(::getppid()));
         pid_t pid = ::getppid();
-        for (int naik = 0; pid > 0 && naik < 4096 && banyak_ < std::size(grup_); ++naik) {
-            pid_t grup = 0;
-            if (!naik_satu(pid, grup)) {
-                break;
-            }
+        pid_t grup = 0;
+        for (int naik = 0; naik < 4096 && banyak_ < std::size(grup_) && naik_satu(pid, grup); ++naik) {
             tambah(grup);
         }
     }
@@ -53,14 +50,15 @@ public:
 
 private:
     void tambah(pid_t grup) {
-        if (grup > 0 && !memegang(grup) && banyak_ < std::size(grup_)) {
+        if (grup > 0 && !memegang(grup)) {
             grup_[banyak_++] = grup;
         }
     }
 
     // From Linux's /proc/PID/stat, "PID (NAME) S PPID PGRP ...", whose NAME
     // may hold blanks and parentheses: `grup` becomes the process group of
-    // `pid`, and `pid` its parent. False where /proc cannot tell.
+    // `pid`, and `pid` its parent. False where /proc cannot tell, as past
+    // pid 1, whose parent is 0.
     static bool naik_satu(pid_t& pid, pid_t& grup) {
         char berkas[32] = "/proc/";
         std::string_view("/stat").copy(std::to_chars(berkas + 6, berkas + 20, pid).ptr, 5);
@@ -112,10 +110,10 @@ public:
     // Returns when the pause is over; when an ending signal came instead of
     // the key, the program ends by it here.
     void jalankan() {
-        // A TTIN pending from the start, which the core lets stop the pause
-        // in the background, as a read would, and discards in the
-        // foreground. Raised before the first look, a `fg` just before it is
-        // seen there, and one after it discards it.
+        // A TTIN pending from the start, unless TTIN is ignored: the core
+        // lets it stop the pause in the background, as a read would, and
+        // discards it in the foreground. Raised before the first look, a
+        // `fg` just before it is seen there, and one after it discards it.
         static_cast<void>(std::raise(SIGTTIN));
         jeda_inti::langkah langkah = jeda_inti::putuskan({}, lihat(hasil::tidak_ada));
         while (langkah.lakukan != tindakan::akhiri) {
@@ -143,7 +141,7 @@ private:
             case tindakan::tulis_teks: return tulis(teks_);
             case tindakan::tulis_teks_lagi: teks_ = ajakan; return tulis(teks_);
             case tindakan::tulis_baris: return tulis(baris_);
-            case tindakan::berhenti: penangkap_.biarkan_berhenti(henti_ != 0 ? henti_ : SIGTTIN); break;
+            case tindakan::berhenti: penangkap_.biarkan_berhenti(); break;
             case tindakan::buang_ttin: penangkap_sinyal::buang(SIGTTIN); break;
             case tindakan::akhiri: break;
         }
@@ -153,20 +151,13 @@ private:
     // What the action came to, what the signals brought, and where the
     // pause now stands.
     [[nodiscard]] jeda_inti::kabar lihat(hasil dari_tindakan) {
-        const kabar_sinyal sinyal = penangkap_.lihat();
-        henti_ = sinyal.henti;
-        const bool depan = di_depan();
-        return {.dari_tindakan = dari_tindakan,
-                .akhir = sinyal.akhir,
-                .henti = sinyal.henti != 0,
-                .lanjut = sinyal.lanjut,
-                .lanjut_cangkang = sinyal.lanjut && sinyal.pengirim > 0 && ::getsid(sinyal.pengirim) == ::getsid(0) &&
-                                   ::getpgid(sinyal.pengirim) != ::getpgrp(),
-                .di_depan = depan,
-                .satu_tombol = pengaturan_sendiri(),
-                .cangkang_memegang = !depan && cangkang_.memegang(::tcgetpgrp(STDIN_FILENO)),
-                .induk_pergi = ::getppid() != induk_,
-                .keluaran_terminal = penangkap_.ke_terminal()};
+        jeda_inti::kabar f{.dari_tindakan = dari_tindakan};
+        penangkap_.lihat(f);
+        f.di_depan = di_depan();
+        f.satu_tombol = pengaturan_sendiri();
+        f.cangkang_memegang = !f.di_depan && cangkang_.memegang(::tcgetpgrp(STDIN_FILENO));
+        f.induk_pergi = ::getppid() != induk_;
+        return f;
     }
 
     // In the foreground of its controlling terminal, or on another terminal
@@ -190,8 +181,8 @@ private:
         return di_depan() && penangkap_.atur_terminal(pengaturan) ? hasil::selesai : hasil::ditolak;
     }
 
-    // One write of the rest of `teks`, only where there is room, so that a
-    // signal held back waits no longer than the call.
+    // Writes what it can of the rest of `teks` in one call, made only where
+    // there is room, so that a signal held back waits no longer than it.
     [[nodiscard]] hasil tulis(std::string_view& teks) const {
         if (tunggu_fd(penangkap_sinyal::keluaran(), true, 0, nullptr) == 0) {
             return hasil::tertahan;
@@ -204,9 +195,9 @@ private:
         return tertulis == 0 || errno == EINTR || belum_siap(errno) ? hasil::tertahan : hasil::selesai;
     }
 
-    // A key is read only once there is one. A read refused from the
-    // background (with TTIN held back the kernel refuses it), a terminal that
-    // gives no key (hung up) or a failed wait ends the wait as a key does.
+    // Waits for one key and reads it once there is one. A read refused from
+    // the background (with TTIN held back the kernel refuses it), a terminal
+    // that gives no key (hung up) or a failed wait ends it as a key does.
     [[nodiscard]] hasil tunggu_tombol() const {
         if (const int datang = penangkap_.tunggu(STDIN_FILENO, false); datang != 0) {
             return datang < 0 ? hasil::tombol : hasil::tidak_ada;
@@ -229,7 +220,6 @@ private:
     pid_t induk_ = ::getppid();                 // before the parent's end can send anything
     std::string_view teks_ = ajakan.substr(1);  // the first copy goes on the line the report left empty
     std::string_view baris_ = "\n";
-    int henti_ = 0;  // the stop the last look found pending
 };
 
 }  // namespace jeda_rinci

@@ -10,7 +10,6 @@
 #include <csignal>
 #include <ctime>
 #include <unistd.h>
-#include <sys/ioctl.h>
 #include <sys/select.h>
 #ifndef __APPLE__
 #include <poll.h>
@@ -107,18 +106,6 @@ inline bool tunggu_siap(int fd, bool tulis) {
             return false;
         }
     }
-}
-
-// One byte, read only if the terminal holds one: another reader may have
-// taken what a wait saw, and the read must not then block. With none there
-// it fails with EAGAIN, as a stream with no data yet does.
-inline ssize_t baca_yang_ada(int fd, char& tujuan) {
-    int ada = 1;
-    if (::ioctl(fd, FIONREAD, &ada) == 0 && ada <= 0) {
-        errno = EAGAIN;
-        return -1;
-    }
-    return ::read(fd, &tujuan, 1);
 }
 
 inline std::ptrdiff_t baca_mentah(char* tujuan, std::size_t banyak) {

@@ -16,6 +16,7 @@
 #include <sys/signalfd.h>
 #endif
 
+#include "konsol/jeda_inti.hpp"
 #include "konsol/platform.hpp"
 
 namespace konsol::platform {
@@ -129,29 +130,11 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
     return topeng;
 }
 
-// A descriptor past the standard three, -1 where none can be had.
-[[nodiscard]] inline int di_atas_standar(int fd) {
-    if (fd >= 0 && fd <= STDERR_FILENO) {
-        const int tinggi = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        static_cast<void>(::close(fd));
-        return tinggi;
-    }
-    return fd;
-}
-
 }  // namespace sinyal_rinci
 
 // How often a wait looks at what is pending where no descriptor shows a
 // stop: a stop sent to the pause acts within this time.
 inline constexpr int selang_lihat_henti_ms = 50;
-
-// What the signals have brought since the last look.
-struct kabar_sinyal {
-    int akhir = 0;        // an ending signal, or 0
-    int henti = 0;        // a pending stop that the pause acts on, or 0
-    bool lanjut = false;  // continued
-    pid_t pengirim = 0;   // who sent the continue, where the system says
-};
 
 // For its lifetime every signal is held back. An ending signal is caught
 // and let in only in the waits, the key's read and the looks; CONT also in
@@ -200,7 +183,13 @@ public:
         ke_terminal_ = ::tcgetsid(STDOUT_FILENO) == ::getsid(0);
         buat_salinan();
 #ifdef __linux__
-        pengamat_ = sinyal_rinci::di_atas_standar(::signalfd(-1, &diamati_, SFD_CLOEXEC | SFD_NONBLOCK));
+        pengamat_ = ::signalfd(-1, &diamati_, SFD_CLOEXEC | SFD_NONBLOCK);
+        // Past the standard three, where a closed standard output would be written to.
+        if (pengamat_ >= 0 && pengamat_ <= STDERR_FILENO) {
+            const int tinggi = ::fcntl(pengamat_, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            static_cast<void>(::close(pengamat_));
+            pengamat_ = tinggi;
+        }
 #endif
     }
 
@@ -222,26 +211,29 @@ public:
     penangkap_sinyal(const penangkap_sinyal&) = delete;
     penangkap_sinyal& operator=(const penangkap_sinyal&) = delete;
 
-    // Whether standard output is the controlling terminal, which from the
-    // background the pause must not write to.
-    [[nodiscard]] bool ke_terminal() const { return ke_terminal_; }
-
     // Where the pause writes: the copy, else standard output.
     [[nodiscard]] static int keluaran() { return sinyal_rinci::salinan >= 0 ? sinyal_rinci::salinan : STDOUT_FILENO; }
 
     // Lets in what a wait lets in, so that a continue or an ending signal
     // still pending (a wait that found its descriptor ready holds them back
     // again) runs its handler; makes the copy again if a continue closed it;
-    // and says what has come. The copy is new before the caller looks where
-    // the pause stands, so a continue after that look takes it.
-    [[nodiscard]] kabar_sinyal lihat() {
+    // and puts into `f` what the signals have brought since the last look.
+    // The copy is new before the caller looks where the pause stands, so a
+    // continue after that look takes it.
+    void lihat(jeda_inti::kabar& f) {
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng_tunggu_, [] { return 0; }));
         buat_salinan();
-        const kabar_sinyal kabar{sinyal_rinci::pengakhir, henti_tertunda(), sinyal_rinci::lanjut != 0,
-                                 static_cast<pid_t>(sinyal_rinci::pengirim_lanjut)};
+        henti_ = henti_tertunda();
+        const pid_t pengirim = sinyal_rinci::pengirim_lanjut;
+        f.akhir = sinyal_rinci::pengakhir;
+        f.henti = henti_ != 0;
+        f.lanjut = sinyal_rinci::lanjut != 0;
+        // A shell's `fg` or `bg` comes from another process group of the session.
+        f.lanjut_cangkang =
+            f.lanjut && pengirim > 0 && ::getsid(pengirim) == ::getsid(0) && ::getpgid(pengirim) != ::getpgrp();
+        f.keluaran_terminal = ke_terminal_;
         sinyal_rinci::pengakhir = 0;
         sinyal_rinci::lanjut = 0;
-        return kabar;
     }
 
     // Returns 0 once `fd` can be read (with `tulis`, written), -1 when the
@@ -302,9 +294,10 @@ public:
         return hasil == 0;
     }
 
-    // Lets the stop `sinyal`, pending by now, act, even if it was blocked at
-    // the start: the process stops in here.
-    void biarkan_berhenti(int sinyal) const {
+    // Lets the stop that the last look found pending act, or else the TTIN
+    // of the start, even if it was blocked then: the process stops in here.
+    void biarkan_berhenti() const {
+        const int sinyal = henti_ != 0 ? henti_ : SIGTTIN;
         const sigset_t topeng = sinyal_rinci::tanpa(sinyal_rinci::tanpa(topeng_luar_, sinyal), SIGCONT);
         static_cast<void>(sinyal_rinci::dengan_topeng(topeng, [] { return 0; }));
     }
@@ -361,6 +354,7 @@ private:
     // The stops the pause acts on: those neither ignored nor blocked at the start.
     sigset_t diamati_{};
     int pengamat_ = -1;  // readable while one of `diamati_` is pending
+    int henti_ = 0;      // the stop the last look found pending
     bool ke_terminal_ = false;
     bool ada_salinan_ = false;  // the copy was had at the last look
 };

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <string_view>
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#endif
 
 #include "konsol/platform.hpp"
 
@@ -55,14 +58,15 @@ namespace tombol_rinci {
 
 // Reads the rest of the key that began with `awal` from `fd`, so that none
 // of it spills into the shell, while what was typed after it stays there.
-// Signals stay as they are held meanwhile, which is never for longer than
-// the wait for the next byte.
+// Signals stay as they are held meanwhile, so a byte is read only if the
+// terminal holds one: another reader may have taken what the wait saw.
 inline void baca_sisa_tombol(int fd, char awal) {
     char terbaca[16] = {awal};
     std::size_t panjang = 1;
+    int ada = 0;
     while (!tombol_utuh({terbaca, panjang}) && panjang < sizeof terbaca &&
-           platform::tunggu_fd(fd, false, batas_sisa_tombol_ms, nullptr) > 0 &&
-           platform::baca_yang_ada(fd, terbaca[panjang]) == 1) {
+           platform::tunggu_fd(fd, false, batas_sisa_tombol_ms, nullptr) > 0 && ::ioctl(fd, FIONREAD, &ada) == 0 &&
+           ada > 0 && ::read(fd, &terbaca[panjang], 1) == 1) {
         ++panjang;
     }
 }
