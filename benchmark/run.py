@@ -7,10 +7,12 @@ busy machine) against a plain C program doing the same and against a static
 C program that does nothing at all, the floor; the minor page faults of that
 run against the floor's; the wall time to consume each 256 MiB answer piped
 in against `wc -c` on the same pipe (median of several pairs); and the peak
-resident memory on that input against a ten-byte one. Exits 1 if a goal is
-missed.
+resident memory on that input against a ten-byte one; and how often a run
+wakes while its answers come late, in pieces, down a non-blocking pipe.
+Exits 1 if a goal is missed.
 """
 
+import os
 import re
 import statistics
 import subprocess
@@ -28,6 +30,7 @@ FLOOR_GOAL = 1.25
 FAULTS_GOAL = 8
 THROUGHPUT_GOAL = 1.5
 MEMORY_GOAL_KIB = 1024
+WAKES_GOAL = 25
 
 SHORT_ANSWERS = {
     "hitung_balok": b"2\n3\n4\n",
@@ -125,6 +128,25 @@ def throughput(binary, input_file):
     return statistics.median(ratios)
 
 
+def wakes(binary, answers):
+    """Voluntary context switches of one run whose non-blocking input stays
+    empty for half a second, then comes five bytes every 50 ms, and ends
+    half a second later: a wait that sleeps wakes a few times per piece."""
+    reading, writing = os.pipe()
+    os.set_blocking(reading, False)
+    child = subprocess.Popen([str(binary)], stdin=reading, stdout=subprocess.DEVNULL, env={})
+    os.close(reading)
+    time.sleep(0.5)
+    for start in range(0, len(answers), 5):
+        os.write(writing, answers[start:start + 5])
+        time.sleep(0.05)
+    time.sleep(0.5)
+    os.close(writing)
+    _, _, usage = os.wait4(child.pid, 0)
+    child.returncode = 0
+    return usage.ru_nvcsw
+
+
 def main():
     rows = []
     met = True
@@ -153,6 +175,10 @@ def main():
                          f"{faults} vs do-nothing C {floor_faults} minor page faults",
                          f"{faults - floor_faults:+d}", f"<= +{FAULTS_GOAL}",
                          faults - floor_faults <= FAULTS_GOAL))
+            woken = wakes(BUILD / program, answers)
+            met &= woken <= WAKES_GOAL
+            rows.append((program, "answers late, in pieces, on a non-blocking pipe",
+                         "voluntary context switches", f"{woken}", f"<= {WAKES_GOAL}", woken <= WAKES_GOAL))
         for program, what, before, byte, after in LARGE_INPUTS:
             input_file = work / "large"
             write_large_input(input_file, before, byte, after)

@@ -118,7 +118,7 @@ struct pilihan_terminal {
     // runner that leaks them, so any it opens is numbered past 1023.
     bool banyak_deskriptor = false;
     std::vector<std::string> lingkungan = {};  // more of the program's environment, as NAME=VALUE
-    int batas_deskriptor = -1;                  // the program's descriptor limit from its start, as `ulimit -n`
+    int batas_deskriptor = -1;                 // the program's descriptor limit from its start, as `ulimit -n`
 };
 
 // The descriptors a program started with `banyak_deskriptor` holds.

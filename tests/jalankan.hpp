@@ -71,7 +71,6 @@ struct hasil_program {
     bool keluar_normal = false;  // false when it was killed or timed out
     bool flag_tetap = true;      // a non-blocking stream's flags as they were before the run
     long milidetik_cpu = -1;     // the CPU time the program used, user and system
-    long alih_sukarela = -1;     // how often it gave up the CPU to wait
 };
 
 #ifdef _WIN32
@@ -444,7 +443,6 @@ inline hasil_program pompa(pid_t anak,
     while (!sudah_keluar && ::wait4(anak, &status, 0, &pemakaian) < 0 && errno == EINTR) {
     }
     hasil.milidetik_cpu = milidetik(pemakaian.ru_utime) + milidetik(pemakaian.ru_stime);
-    hasil.alih_sukarela = pemakaian.ru_nvcsw;
     hasil.keluar_normal = WIFEXITED(status);
     hasil.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return hasil;
