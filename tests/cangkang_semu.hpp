@@ -69,6 +69,9 @@ using namespace std::chrono_literals;
 inline constexpr auto batas_tunggu = 10s;
 // How long nothing must happen for a test to take it that nothing will.
 inline constexpr auto jeda_tenang = 300ms;
+// How long a job asleep with nothing new on the screen is waited for
+// before a test takes it that what it waits for will not come.
+inline constexpr auto tidur_tanpa_hasil = 1s;
 
 }  // namespace cangkang_rinci
 
@@ -471,14 +474,49 @@ private:
         return WAJIB(::pselect(fd + 1, &siap, nullptr, nullptr, &batas, nullptr)) > 0;
     }
 
-    static bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran) {
+    // Reads `fd` into `terbaca` until it ends with `akhiran`: false after
+    // the time, or sooner where the job has slept a while with nothing new,
+    // as it does when the text it writes is not the one expected.
+    [[nodiscard]] bool baca_sampai(int fd, std::string& terbaca, std::string_view akhiran) const {
         const auto batas = std::chrono::steady_clock::now() + cangkang_rinci::batas_tunggu;
+        auto tidur_sejak = std::chrono::steady_clock::now();
         while (!std::string_view(terbaca).ends_with(akhiran)) {
-            if (std::chrono::steady_clock::now() > batas || ambil(fd, terbaca, std::chrono::milliseconds(100)) == 0) {
+            const auto kini = std::chrono::steady_clock::now();
+            const ssize_t hasil = ambil(fd, terbaca, std::chrono::milliseconds(100));
+            if (kini > batas || hasil == 0) {
+                return false;
+            }
+            if (hasil > 0 || !tidur()) {
+                tidur_sejak = kini;
+            } else if (kini - tidur_sejak > cangkang_rinci::tidur_tanpa_hasil) {
                 return false;
             }
         }
         return true;
+    }
+
+    // Whether every process of the job sleeps, or has stopped or ended, as
+    // /proc tells on Linux; elsewhere it is never taken to sleep.
+    [[nodiscard]] bool tidur() const {
+#ifdef __linux__
+        for (const pid_t pid : {pid_, pilihan_.bukan_pemimpin_grup ? pid_program() : pid_}) {
+            std::string stat;
+            const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            static_cast<void>(ambil(fd, stat, std::chrono::milliseconds(0)));
+            tutup(fd);
+            const std::size_t nama = stat.rfind(')');
+            if (nama != std::string::npos && nama + 2 < stat.size() &&
+                (stat[nama + 2] == 'R' || stat[nama + 2] == 'D')) {
+                return false;
+            }
+        }
+        return true;
+#else
+        return false;
+#endif
     }
 
     void buka_keluaran() {

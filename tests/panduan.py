@@ -80,9 +80,22 @@ class Terminal:
             os.execv(program, [program])
         self.raw = b""
 
+    def asleep(self):
+        """Whether the program sleeps, as /proc tells on Linux; elsewhere
+        it is never taken to sleep."""
+        try:
+            with open(f"/proc/{self.pid}/stat", "rb") as stat:
+                state = stat.read().rpartition(b")")[2].split()[0]
+        except (OSError, IndexError):
+            return False
+        return state not in (b"R", b"D")
+
     def wait_for(self, text, seconds=10):
+        """Whether `text` comes within the time. A program that has slept a
+        second with nothing new will not write it: the wait ends then."""
         wanted = text.encode("latin-1")
         end = time.monotonic() + seconds
+        asleep_since = time.monotonic()
         while wanted not in self.raw and time.monotonic() < end:
             ready, _, _ = select.select([self.fd], [], [], 0.05)
             if ready:
@@ -93,6 +106,10 @@ class Terminal:
                 if not data:
                     break
                 self.raw += data
+            if ready or not self.asleep():
+                asleep_since = time.monotonic()
+            elif time.monotonic() - asleep_since > 1:
+                break
         return wanted in self.raw
 
     def type(self, keys):
