@@ -35,6 +35,10 @@ namespace tombol_rinci {
 // before a key held with Alt. A lone ESC is a whole key only once nothing
 // follows in time.
 [[nodiscard]] constexpr bool tombol_utuh(std::string_view terbaca) {
+    // ESC before a key held with Alt: what follows it decides.
+    while (terbaca.size() > 1 && terbaca[0] == '\x1b' && terbaca[1] != '[' && terbaca[1] != 'O') {
+        terbaca.remove_prefix(1);
+    }
     if (terbaca.empty() || terbaca == "\x1b") {
         return false;
     }
@@ -48,10 +52,7 @@ namespace tombol_rinci {
         const auto akhir = static_cast<unsigned char>(terbaca.back());
         return terbaca.size() > 2 && (akhir < 0x20 || akhir >= 0x40 || (akhir == '$' && terbaca.size() > 3));
     }
-    if (terbaca[1] == 'O') {
-        return terbaca.size() >= 3;
-    }
-    return tombol_utuh(terbaca.substr(1));
+    return terbaca.size() >= 3;  // SS3: ESC O and one byte
 }
 
 #ifndef _WIN32
