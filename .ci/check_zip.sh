@@ -62,7 +62,9 @@ cmp "$licence" "$work/install/LICENSE.txt"
 if [ -n "$release" ]; then
     name="$(basename "${zip[0]}")"
     cmp "${zip[0]}" "$release/$name"
-    grep -q "  $name\$" "$release/SHA256SUMS.txt"
+    sums="$release/SHA256SUMS.txt"
+    grep -q "  $name"$'\r$' "$sums"
+    [ "$(grep -c $'\r$' "$sums")" -eq "$(wc -l <"$sums")" ]
     (cd "$release" && sha256sum -c --ignore-missing --quiet SHA256SUMS.txt)
 fi
 ls -l "${zip[0]}" "$work"/zip/*.exe | awk '{print $5, $NF}'
