@@ -34,6 +34,11 @@ function(apply_project_warnings target)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(${target} PRIVATE ${warnings})
     elseif(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /permissive-)
+        # /W4: the high level; /permissive-: standard C++ only; /utf-8: the
+        # sources and their strings are UTF-8, whatever Windows' code page.
+        target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
+        # The C runtime's "use the _s form instead" for fopen, strerror,
+        # getenv, which the code uses as the standard has them.
+        target_compile_definitions(${target} PRIVATE _CRT_SECURE_NO_WARNINGS)
     endif()
 endfunction()

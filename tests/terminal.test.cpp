@@ -1170,41 +1170,49 @@ TEST_P(Balapan, AContinueJustAfterAStopIsNeverLost) {
 
 // Program A stopped, B run in the foreground to its pause, then A
 // continued: in the background A sees one-key settings just like its own,
-// but they are B's, and it leaves them be.
-// With no descriptor free for reading up the line of ancestors (Linux), the
-// other job is still not taken for a shell.
+// but they are B's, and it leaves them be. With `tanpa_deskriptor`, A has
+// no descriptor free for reading up its line of ancestors (Linux).
+void pekerjaan_lain_dibiarkan(const kasus_program& kasus, const pilihan_terminal& pilihan, bool tanpa_deskriptor) {
+    cangkang_semu sesi{kasus.program, pilihan};
+#ifdef __linux__
+    ASSERT_TRUE(tanpa_deskriptor ? sampai_jeda_dengan_batas(sesi, kasus, 3) : sampai_jeda(sesi, kasus)) << sesi.layar();
+#else
+    ASSERT_FALSE(tanpa_deskriptor);
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+#endif
+    sesi.kirim(SIGSTOP);
+    ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
+    const pid_t kedua = sesi.jalankan_lagi();
+    ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
+    const termios milik_kedua = sesi.pengaturan();
+    sesi.kirim(SIGCONT);
+    const perubahan akhir = sesi.tunggu_akhir();
+    EXPECT_EQ(akhir.pesan.pid, sesi.pid());
+    EXPECT_TRUE(akhir.keluar_dengan(0));
+    EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), milik_kedua));
+    EXPECT_TRUE(sesi.masih_menunggu());
+    sesi.ketik("x");
+    const perubahan akhir_kedua = sesi.tunggu_status();
+    EXPECT_EQ(akhir_kedua.pesan.pid, kedua);
+    EXPECT_TRUE(akhir_kedua.keluar_dengan(0));
+}
+
 TEST_P(PekerjaanLain, AnotherJobsPauseInTheForegroundIsLeftAlone) {
     const kasus_program& kasus = GetParam();
-    for (const auto& [cara, bukan_pemimpin, tanpa_deskriptor] : {std::tuple{cangkang::pasang_pengaturan, false, false},
-                                                                 std::tuple{dash, false, false},
-                                                                 std::tuple{dash, true, false},
-                                                                 std::tuple{dash, false, true}}) {
-        cangkang_semu sesi{kasus.program, {.cara_cangkang = cara, .cangkang_bukan_pemimpin_sesi = bukan_pemimpin}};
-#ifdef __linux__
-        ASSERT_TRUE(tanpa_deskriptor ? sampai_jeda_dengan_batas(sesi, kasus, 3) : sampai_jeda(sesi, kasus))
-            << sesi.layar();
-#else
-        if (tanpa_deskriptor) {
-            continue;
-        }
-        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
-#endif
-        sesi.kirim(SIGSTOP);
-        ASSERT_TRUE(sesi.tunggu_status().berhenti_oleh(SIGSTOP));
-        const pid_t kedua = sesi.jalankan_lagi();
-        ASSERT_TRUE(sampai_jeda(sesi, kasus)) << sesi.layar();
-        const termios milik_kedua = sesi.pengaturan();
-        sesi.kirim(SIGCONT);
-        const perubahan akhir = sesi.tunggu_akhir();
-        EXPECT_EQ(akhir.pesan.pid, sesi.pid());
-        EXPECT_TRUE(akhir.keluar_dengan(0));
-        EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), milik_kedua));
-        EXPECT_TRUE(sesi.masih_menunggu());
-        sesi.ketik("x");
-        const perubahan akhir_kedua = sesi.tunggu_status();
-        EXPECT_EQ(akhir_kedua.pesan.pid, kedua);
-        EXPECT_TRUE(akhir_kedua.keluar_dengan(0));
+    for (const auto& [cara, bukan_pemimpin] :
+         {std::pair{cangkang::pasang_pengaturan, false}, std::pair{dash, false}, std::pair{dash, true}}) {
+        pekerjaan_lain_dibiarkan(kasus, {.cara_cangkang = cara, .cangkang_bukan_pemimpin_sesi = bukan_pemimpin}, false);
     }
+}
+
+// With no descriptor free for reading up the line of ancestors, the other
+// job is still not taken for a shell.
+TEST_P(PekerjaanLain, AnotherJobsPauseIsLeftAloneWithNoDescriptorFree) {
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux lets a test lower another process's descriptor limit";
+#else
+    pekerjaan_lain_dibiarkan(GetParam(), {.cara_cangkang = dash}, true);
+#endif
 }
 
 // Two ending signals sent while the program is stopped, let in by one wait
@@ -1508,6 +1516,8 @@ public:
     // `pilihan`, with the library preloaded and told where to wait.
     [[nodiscard]] pilihan_terminal untuk(pilihan_terminal pilihan) const {
         pilihan.lingkungan = {"LD_PRELOAD=" PUSTAKA_SELA, "SELA_SAAT=" + saat_, "SELA_PINTU=" + pintu()};
+
+#endif
         return pilihan;
     }
 
@@ -1540,6 +1550,9 @@ private:
 // settings on, they are given back before the stop acts. After `fg` the
 // text comes and one key ends the pause.
 TEST(JendelaTertahan, SigstopBgAndAStopBeforeTheTextWriteNothingFromTheBackground) {
+#ifndef PUSTAKA_SELA
+    GTEST_SKIP() << "only Linux preloads a library into the pause here";
+#else
     for (const auto& [saat, henti, cara] : {std::tuple{"tcsetattr", SIGTSTP, cangkang::pasang_pengaturan},
                                             std::tuple{"tcsetattr", SIGTSTP, dash},
                                             std::tuple{"tcsetattr", SIGTTIN, dash},
@@ -1571,6 +1584,7 @@ TEST(JendelaTertahan, SigstopBgAndAStopBeforeTheTextWriteNothingFromTheBackgroun
             EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula()));
         }
     }
+#endif
 }
 
 // Stopped with SIGSTOP and sent on with `bg` inside the write of the text,
@@ -1579,6 +1593,9 @@ TEST(JendelaTertahan, SigstopBgAndAStopBeforeTheTextWriteNothingFromTheBackgroun
 // through, so nothing lands on the shell's screen, and the pause ends in
 // the background. With one descriptor free, the copy still gets it.
 TEST(JendelaTertahan, SigstopAndBgInsideTheWriteWriteNothingFromTheBackground) {
+#ifndef PUSTAKA_SELA
+    GTEST_SKIP() << "only Linux preloads a library into the pause here";
+#else
     for (const auto& [saat, batas, cara] : {std::tuple{"write", -1, cangkang::pasang_pengaturan},
                                             std::tuple{"write", 4, cangkang::pasang_pengaturan},
                                             std::tuple{"tcgetpgrp", -1, dash}}) {
@@ -1595,6 +1612,7 @@ TEST(JendelaTertahan, SigstopAndBgInsideTheWriteWriteNothingFromTheBackground) {
         const termios& harapan = cara == dash ? sesi.pengaturan_semula() : sesi.pengaturan_cangkang();
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), harapan)) << saat << " " << batas;
     }
+#endif
 }
 
 // Another reader of the terminal takes the key that the pause's wait saw,
@@ -1603,6 +1621,9 @@ TEST(JendelaTertahan, SigstopAndBgInsideTheWriteWriteNothingFromTheBackground) {
 // the program at once with the terminal given back; without one, the next
 // key ends the pause.
 TEST(JendelaTertahan, AKeyAnotherReaderTookLeavesThePauseOpenToSignalsAndTheNextKey) {
+#ifndef PUSTAKA_SELA
+    GTEST_SKIP() << "only Linux preloads a library into the pause here";
+#else
     enum class lalu : std::uint8_t { term_sebelum_baca, term_saat_baca, tombol_lagi };
     for (const lalu sesudahnya : {lalu::term_sebelum_baca, lalu::term_saat_baca, lalu::tombol_lagi}) {
         const jendela_tertahan jendela{"pselect"};
@@ -1629,8 +1650,7 @@ TEST(JendelaTertahan, AKeyAnotherReaderTookLeavesThePauseOpenToSignalsAndTheNext
         EXPECT_TRUE(pengaturan_sama(sesi.pengaturan(), sesi.pengaturan_semula())) << static_cast<int>(sesudahnya);
         EXPECT_TRUE(sesi.tunggu_layar(std::string(ajakan_jeda) + "\r\n")) << static_cast<int>(sesudahnya);
     }
-}
-
 #endif
+}
 
 }  // namespace
