@@ -84,10 +84,6 @@ namespace inti_rinci {
     return {t, k};
 }
 
-[[nodiscard]] constexpr bool menulis(tindakan t) {
-    return t == tindakan::tulis_teks || t == tindakan::tulis_teks_lagi || t == tindakan::tulis_baris;
-}
-
 // What `k.dilakukan` and the facts change, before anything is decided.
 [[nodiscard]] constexpr keadaan catat(keadaan k, const kabar& f) {
     const hasil h = f.dari_tindakan;
@@ -130,8 +126,8 @@ namespace inti_rinci {
 // may put them back.
 [[nodiscard]] constexpr langkah putuskan(keadaan k, const kabar& f) {
     using inti_rinci::pilih;
-    const bool tertahan =
-        inti_rinci::menulis(k.dilakukan) && (f.dari_tindakan == hasil::sebagian || f.dari_tindakan == hasil::tertahan);
+    // Only a write leaves part or all of what it was asked unwritten.
+    const bool tertahan = f.dari_tindakan == hasil::sebagian || f.dari_tindakan == hasil::tertahan;
     const bool baris_keluar = k.dilakukan == tindakan::tulis_baris && f.dari_tindakan == hasil::selesai;
     k = inti_rinci::catat(k, f);
     if (k.tahap_jeda == tahap::mulai) {

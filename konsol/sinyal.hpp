@@ -137,16 +137,16 @@ auto dengan_topeng(const sigset_t& topeng, Panggilan panggil) {
 inline constexpr int selang_lihat_henti_ms = 50;
 
 // For its lifetime every signal is held back. An ending signal is caught
-// and let in only in the waits, the key's read and the looks; CONT also in
-// the writes and the stops, so that its handler closes the copy before anything is written
-// through it. A stop stays held back and pending even in the waits, so that
-// the kernel discards it if a continue comes later; a wait ends once one is
-// pending, at once where a descriptor shows it, and the pause lets it act
-// once the terminal is given back. A signal ignored at the start stays
-// ignored; one blocked then stays blocked in every wait, and a stop sent then
-// never acts: only the pause's own TTIN of the start does. The destructor
-// gives back the dispositions and the mask, so a signal held back since the
-// last wait is delivered then.
+// and let in only in the waits, the key's read and the looks; so is CONT,
+// also in the writes and the stops, so that its handler closes the copy
+// before anything is written through it. A stop stays held back and pending
+// even in the waits, so that the kernel discards it if a continue comes
+// later; a wait ends once one is pending, at once where a descriptor shows
+// it, and the pause lets it act once the terminal is given back. A signal
+// ignored at the start stays ignored; one blocked then stays blocked in
+// every wait, and a stop sent then never acts: only the pause's own TTIN of
+// the start does. The destructor gives back the dispositions and the mask,
+// so a signal held back since the last wait is delivered then.
 class penangkap_sinyal {
 public:
     // The copy of standard output, where that is the controlling terminal,
