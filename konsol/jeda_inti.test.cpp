@@ -211,9 +211,9 @@ void PrintTo(const titik& t, std::ostream* os) {
         << ", dikembalikan " << t.k.dikembalikan << ", after action " << static_cast<int>(t.k.dilakukan)
         << "}; world {depan " << t.w.depan << ", shell " << t.w.cangkang << ", settings "
         << static_cast<int>(t.w.pengaturan) << ", found are one-key " << t.w.semula_satu_tombol << ", output terminal "
-        << t.w.ke_terminal << ", stop " << t.w.henti << ", parent gone " << t.w.induk_pergi << ", hung up " << t.w.putus << "}; facts {result "
-        << static_cast<int>(t.f.dari_tindakan) << ", end " << t.f.akhir << ", continued " << t.f.lanjut
-        << " by a shell " << t.f.lanjut_cangkang << "}";
+        << t.w.ke_terminal << ", stop " << t.w.henti << ", parent gone " << t.w.induk_pergi << ", hung up " << t.w.putus
+        << "}; facts {result " << static_cast<int>(t.f.dari_tindakan) << ", end " << t.f.akhir << ", continued "
+        << t.f.lanjut << " by a shell " << t.f.lanjut_cangkang << "}";
 }
 
 // The promises a user can hold the pause to, whatever its rules; each
@@ -362,23 +362,27 @@ constexpr dunia henti_satu_tombol{.pengaturan = di_terminal::satu_tombol, .henti
 constexpr dunia di_cangkang{.depan = false, .cangkang = true, .pengaturan = di_terminal::lain};
 constexpr dunia di_cangkang_satu_tombol{.depan = false, .cangkang = true, .pengaturan = di_terminal::satu_tombol};
 
+// A run at the terminal in the foreground that has come to the wait for the
+// key (the start's TTIN discarded, one-key mode on, the text written), then
+// goes on as `terjadi` and `dilakukan` say.
+kisah sampai_tombol(const char* nama, std::vector<kabar> terjadi, std::vector<tindakan> dilakukan) {
+    kisah k{nama,
+            {tahu(di_depan),
+             tahu(di_depan),
+             tahu(satu_tombol_depan, hasil::selesai),
+             tahu(satu_tombol_depan, hasil::selesai)},
+            {tindakan::buang_ttin, tindakan::pasang_satu_tombol, tindakan::tulis_teks, tindakan::tunggu_tombol}};
+    k.terjadi.insert(k.terjadi.end(), terjadi.begin(), terjadi.end());
+    k.dilakukan.insert(k.dilakukan.end(), dilakukan.begin(), dilakukan.end());
+    return k;
+}
+
 // Whole runs of the pause, step by step, with the facts a loop would see.
-const kisah semua_kisah[] = {
-    {"a_key",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::tombol),
-      tahu(di_depan, hasil::selesai),
-      tahu(di_depan, hasil::selesai)},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::kembalikan,
-      tindakan::tulis_baris,
-      tindakan::akhiri}},
+const std::vector<kisah> semua_kisah = {
+    sampai_tombol(
+        "a_key",
+        {tahu(satu_tombol_depan, hasil::tombol), tahu(di_depan, hasil::selesai), tahu(di_depan, hasil::selesai)},
+        {tindakan::kembalikan, tindakan::tulis_baris, tindakan::akhiri}),
     // A continue that changed nothing while the text waits for room: the
     // rest of it goes out once there is room, then the key is awaited.
     {"a_continue_no_shell_saw_while_the_text_waits_for_room",
@@ -411,53 +415,27 @@ const kisah semua_kisah[] = {
       tindakan::berhenti,
       tindakan::pasang_satu_tombol,
       tindakan::tulis_teks}},
-    {"a_stop_after_the_text_shows_it_again",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(henti_satu_tombol),
-      tahu(dunia{.henti = true}, hasil::selesai),
-      lanjut_cangkang(dunia{.pengaturan = di_terminal::lain}),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai)},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::kembalikan,
-      tindakan::berhenti,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks_lagi,
-      tindakan::tunggu_tombol}},
+    sampai_tombol("a_stop_after_the_text_shows_it_again",
+                  {tahu(henti_satu_tombol),
+                   tahu(dunia{.henti = true}, hasil::selesai),
+                   lanjut_cangkang(dunia{.pengaturan = di_terminal::lain}),
+                   tahu(satu_tombol_depan, hasil::selesai),
+                   tahu(satu_tombol_depan, hasil::selesai)},
+                  {tindakan::kembalikan,
+                   tindakan::berhenti,
+                   tindakan::pasang_satu_tombol,
+                   tindakan::tulis_teks_lagi,
+                   tindakan::tunggu_tombol}),
     // dash leaves the pause's settings on when SIGSTOP stops it, but writes
     // "Stopped" and then the command line of `fg`: the text comes again.
-    {"sigstop_then_fg_from_a_shell_that_leaves_the_settings",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      lanjut_cangkang(satu_tombol_depan),
-      tahu(satu_tombol_depan, hasil::selesai)},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::tulis_teks_lagi,
-      tindakan::tunggu_tombol}},
+    sampai_tombol("sigstop_then_fg_from_a_shell_that_leaves_the_settings",
+                  {lanjut_cangkang(satu_tombol_depan), tahu(satu_tombol_depan, hasil::selesai)},
+                  {tindakan::tulis_teks_lagi, tindakan::tunggu_tombol}),
     // cpulimit stops and continues it while no shell takes the terminal:
     // nothing changed on the screen, so nothing comes again.
-    {"a_stop_and_continue_no_shell_saw",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      kabar_dari(satu_tombol_depan, hasil::tidak_ada, 0, true, false)},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::tunggu_tombol}},
+    sampai_tombol("a_stop_and_continue_no_shell_saw",
+                  {kabar_dari(satu_tombol_depan, hasil::tidak_ada, 0, true, false)},
+                  {tindakan::tunggu_tombol}),
     // SIGSTOP, `bg`, then a TSTP that removed the held continue before its
     // handler ran: the write is refused, the settings go back to the shell
     // that holds the terminal, and the stop acts; after `fg` the text comes.
@@ -519,32 +497,15 @@ const kisah semua_kisah[] = {
       tindakan::akhiri}},
     // Continued in the background under a shell that left the settings:
     // they go back to it, and the shell's screen gets no line end.
-    {"continued_in_the_background_after_sigstop",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      lanjut_cangkang(di_cangkang_satu_tombol),
-      tahu(dunia{.depan = false, .cangkang = true}, hasil::selesai)},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::lepas_di_belakang,
-      tindakan::akhiri}},
+    sampai_tombol(
+        "continued_in_the_background_after_sigstop",
+        {lanjut_cangkang(di_cangkang_satu_tombol), tahu(dunia{.depan = false, .cangkang = true}, hasil::selesai)},
+        {tindakan::lepas_di_belakang, tindakan::akhiri}),
     // Another job's pause holds the terminal with settings like its own:
     // they are left alone.
-    {"continued_in_the_background_behind_another_jobs_pause",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      lanjut_cangkang(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol})},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::akhiri}},
+    sampai_tombol("continued_in_the_background_behind_another_jobs_pause",
+                  {lanjut_cangkang(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol})},
+                  {tindakan::akhiri}),
     // Started in the background: the TTIN of the start stops it, and after
     // `fg` it waits; after `bg` it ends, leaving the terminal to the shell.
     {"started_in_the_background_then_fg",
@@ -563,37 +524,17 @@ const kisah semua_kisah[] = {
      {tindakan::buang_ttin, tindakan::pasang_satu_tombol, tindakan::tulis_teks}},
     // The parent that ran it was killed (`kill -9` of a `sh -c` wrapper):
     // the pause is over, and gives the settings back at once.
-    {"the_parent_ends_while_the_key_is_awaited",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(dunia{.pengaturan = di_terminal::satu_tombol, .induk_pergi = true}),
-      tahu(dunia{.induk_pergi = true}, hasil::selesai),
-      tahu(dunia{.induk_pergi = true}, hasil::selesai)},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::kembalikan,
-      tindakan::tulis_baris,
-      tindakan::akhiri}},
+    sampai_tombol("the_parent_ends_while_the_key_is_awaited",
+                  {tahu(dunia{.pengaturan = di_terminal::satu_tombol, .induk_pergi = true}),
+                   tahu(dunia{.induk_pergi = true}, hasil::selesai),
+                   tahu(dunia{.induk_pergi = true}, hasil::selesai)},
+                  {tindakan::kembalikan, tindakan::tulis_baris, tindakan::akhiri}),
     // Refused as it gives the settings back, the stop still acts.
-    {"a_stop_whose_settings_are_refused_still_stops",
-     {tahu(di_depan),
-      tahu(di_depan),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(satu_tombol_depan, hasil::selesai),
-      tahu(henti_satu_tombol),
-      tahu(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol, .henti = true}, hasil::ditolak),
-      lanjut_cangkang(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol})},
-     {tindakan::buang_ttin,
-      tindakan::pasang_satu_tombol,
-      tindakan::tulis_teks,
-      tindakan::tunggu_tombol,
-      tindakan::kembalikan,
-      tindakan::berhenti,
-      tindakan::akhiri}},
+    sampai_tombol("a_stop_whose_settings_are_refused_still_stops",
+                  {tahu(henti_satu_tombol),
+                   tahu(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol, .henti = true}, hasil::ditolak),
+                   lanjut_cangkang(dunia{.depan = false, .pengaturan = di_terminal::satu_tombol})},
+                  {tindakan::kembalikan, tindakan::berhenti, tindakan::akhiri}),
 };
 
 class JedaIntiKisah : public testing::TestWithParam<kisah> {};
