@@ -1516,8 +1516,6 @@ public:
     // `pilihan`, with the library preloaded and told where to wait.
     [[nodiscard]] pilihan_terminal untuk(pilihan_terminal pilihan) const {
         pilihan.lingkungan = {"LD_PRELOAD=" PUSTAKA_SELA, "SELA_SAAT=" + saat_, "SELA_PINTU=" + pintu()};
-
-#endif
         return pilihan;
     }
 
@@ -1541,6 +1539,8 @@ private:
     std::string saat_;
     std::string folder_;
 };
+
+#endif
 
 // Stopped with SIGSTOP, sent on with `bg` and stopped again (TSTP, TTIN or
 // TTOU), all after one-key mode is on and before a byte of the text is out,
