@@ -303,8 +303,13 @@ TEST(JedaInti, EveryReachableStateKeepsEveryPromise) {
     const auto jalan = [&](std::size_t i) {
         std::string teks;
         for (; semua[i].dari != i; i = semua[i].dari) {
-            teks = "\n  after action " + std::to_string(static_cast<int>(semua[i].t.k.dilakukan)) + ", " +
-                   semua[i].apa + ": " + testing::PrintToString(semua[i].t) + teks;
+            std::string langkah_ini = "\n  after action ";
+            langkah_ini.append(std::to_string(static_cast<int>(semua[i].t.k.dilakukan)))
+                .append(", ")
+                .append(semua[i].apa)
+                .append(": ")
+                .append(testing::PrintToString(semua[i].t));
+            teks.insert(0, langkah_ini);
         }
         return "\n  " + testing::PrintToString(semua[i].t) + teks;
     };

@@ -53,6 +53,10 @@ Fungsi asli(const char* nama) {
 
 }  // namespace
 
+// The C library's headers name these functions' parameters with names
+// reserved to it, which these definitions do not take over.
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int tcsetattr(int fd, int kapan, const termios* pengaturan) noexcept {
     static const auto panggil = asli<int (*)(int, int, const termios*)>("tcsetattr");
     const int hasil = panggil(fd, kapan, pengaturan);
@@ -63,6 +67,7 @@ extern "C" int tcsetattr(int fd, int kapan, const termios* pengaturan) noexcept 
     return hasil;
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" pid_t tcgetpgrp(int fd) noexcept {
     static const auto panggil = asli<pid_t (*)(int)>("tcgetpgrp");
     const pid_t hasil = panggil(fd);
@@ -70,6 +75,7 @@ extern "C" pid_t tcgetpgrp(int fd) noexcept {
     return hasil;
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int sigprocmask(int cara, const sigset_t* topeng, sigset_t* lama) noexcept {
     static const auto panggil = asli<int (*)(int, const sigset_t*, sigset_t*)>("sigprocmask");
     if (cara == SIG_SETMASK && topeng != nullptr && sigismember(topeng, SIGTERM) == 1 &&
@@ -79,12 +85,14 @@ extern "C" int sigprocmask(int cara, const sigset_t* topeng, sigset_t* lama) noe
     return panggil(cara, topeng, lama);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void* data, size_t banyak) {
     static const auto panggil = asli<ssize_t (*)(int, const void*, size_t)>("write");
     tahan_di("write");
     return panggil(fd, data, banyak);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int pselect(
     int n, fd_set* baca, fd_set* tulis, fd_set* lain, const timespec* batas, const sigset_t* topeng) {
     static const auto panggil =
