@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <string>
