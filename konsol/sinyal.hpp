@@ -268,7 +268,7 @@ public:
     // returns, or 0 when it wrote nothing for either reason.
     [[nodiscard]] ssize_t tulis(std::string_view teks) const {
         return sinyal_rinci::dengan_topeng(sinyal_rinci::tanpa(topeng_luar_, SIGCONT), [&]() -> ssize_t {
-            if (henti_tertunda() != 0 || (ke_terminal_ && sinyal_rinci::salinan < 0 && ada_salinan_)) {
+            if (henti_tertunda() != 0 || (sinyal_rinci::salinan < 0 && ada_salinan_)) {
                 return 0;
             }
             return ::write(keluaran(), teks.data(), teks.size());

@@ -17,8 +17,7 @@
 //   and puts its own line settings on it (as bash and zsh do) or none (dash).
 // - test to shell (`perintah`): a `perintah` to continue a job in the
 //   foreground (`fg`) or the background (`bg`), to start the program again
-//   as a second job in the foreground, to take the terminal back as a shell
-//   does when its job has ended, or to report every change that has
+//   as a second job in the foreground, or to report every change that has
 //   happened so far and then a `pesan_selaras`. When the test goes away,
 //   the shell kills its jobs and ends.
 //
@@ -144,7 +143,7 @@ struct pesan_status {
 // Sent after every change the shell could see when the test asked.
 struct pesan_selaras {};
 
-enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi, ambil_terminal, selaraskan };
+enum class jenis_perintah : std::uint8_t { fg, bg, jalankan_lagi, selaraskan };
 
 struct perintah {
     jenis_perintah jenis;
@@ -299,8 +298,6 @@ public:
 
     void fg(pid_t pid = 0) const { perintahkan({jenis_perintah::fg, pid == 0 ? pid_ : pid}); }
     void bg(pid_t pid = 0) const { perintahkan({jenis_perintah::bg, pid == 0 ? pid_ : pid}); }
-    // As a shell does once the job in the foreground has ended.
-    void ambil_terminal() const { perintahkan({jenis_perintah::ambil_terminal, 0}); }
     // The program once more, as a second job in the foreground; its pid.
     pid_t jalankan_lagi() {
         perintahkan({jenis_perintah::jalankan_lagi, 0});
@@ -653,8 +650,6 @@ private:
                 if (isi.jenis == jenis_perintah::jalankan_lagi) {
                     pekerjaan[1] = mulai_pekerjaan(true);
                     kirim_pesan(laporan, jenis_pesan::pid, pesan_pid{pekerjaan[1]});
-                } else if (isi.jenis == jenis_perintah::ambil_terminal) {
-                    ambil_terminal_kembali();
                 } else if (isi.jenis == jenis_perintah::selaraskan) {
                     laporkan_perubahan(laporan, pekerjaan);
                     kirim_pesan(laporan, jenis_pesan::selaras, pesan_selaras{});
@@ -699,7 +694,7 @@ private:
                 sistem_rinci::gagal_di_anak("tcgetattr");
             }
             if (WIFSTOPPED(status) && !pilihan_.yatim) {
-                ambil_terminal_kembali();
+                ambil_terminal();
             }
             kirim_pesan(laporan, jenis_pesan::status, pesan_status{pid, status, ditinggalkan, milidetik_cpu});
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
@@ -710,7 +705,7 @@ private:
         }
     }
 
-    void ambil_terminal_kembali() const {
+    void ambil_terminal() const {
         WAJIB_DI_ANAK(::tcsetpgrp(anak_, ::getpgrp()));
         if (pilihan_.cara_cangkang == cangkang::pasang_pengaturan) {
             WAJIB_DI_ANAK(::tcsetattr(anak_, TCSANOW, &pengaturan_cangkang_));
